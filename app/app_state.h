@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+
+#include "table/entry_table.h"
+#include "table/menu_buffers.h"
+
+namespace addressbook {
+
+// Everything the program keeps for the whole run, owned by whoever runs the menu loop.
+struct AppState {
+  EntryTable table;
+  MenuBuffers buffers;
+};
+
+// Where the program finds its fixed files on this system.
+struct AppSetup {
+  std::filesystem::path introduction_file;
+};
+
+}  // namespace addressbook

@@ -1,0 +1,34 @@
+#include "app/intro_viewer.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace addressbook {
+
+namespace {
+constexpr int kEndOfFileMark = 0x1A;
+constexpr Milliseconds kPerCharacter{100};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+}  // namespace
+
+void show_introduction(Console& console, const std::filesystem::path& file) {
+  console.clrscr();
+  const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "rb"));
+  if (stream) {
+    // Deadlines from the start, so the time spent drawing does not add up.
+    Milliseconds deadline = console.now();
+    for (int byte = std::fgetc(stream.get()); byte != EOF && byte != kEndOfFileMark;
+         byte = std::fgetc(stream.get())) {
+      if (byte == kCarriageReturn) continue;
+      console.printf("%c", byte);
+      deadline += kPerCharacter;
+      console.delay_until(deadline);
+    }
+  }
+  console.getche();
+}
+
+}  // namespace addressbook

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "console/display.h"
+#include "console/key_source.h"
+#include "console/screen_model.h"
+
+namespace addressbook {
+
+// The real terminal through ncursesw: shows the screen model with the PC palette and code
+// page, and turns the terminal's keys into the codes the program expects. While it exists the
+// terminal is in program mode; its destructor, and the fatal signals, give the terminal back
+// with the last screen left in view.
+class NcursesTerminal final : public Display, public KeySource {
+ public:
+  // Nothing, with the reason in error, when the terminal cannot be set up.
+  static std::unique_ptr<NcursesTerminal> open(std::string& error);
+  ~NcursesTerminal() override;
+  NcursesTerminal(const NcursesTerminal&) = delete;
+  NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+
+  void present(const ScreenModel& screen) override;
+  void bell() override { bell_pending_ = true; }
+  bool read_keys(KeyQueue& queue) override;
+
+ private:
+  NcursesTerminal();
+  void set_up_colours();
+  bool too_small() const;
+  void draw(const ScreenModel& screen, bool everything);
+  void show_size_notice();
+  void print_last_screen() const;
+
+  ScreenModel latest_;  // the model as last presented
+  ScreenModel shown_;   // what the terminal holds now
+  bool shown_valid_ = false;
+  bool bell_pending_ = false;
+  bool bright_as_bold_ = false;
+  std::array<int, 256> pair_of_attribute_{};
+  std::array<unsigned, 256> flags_of_attribute_{};
+};
+
+}  // namespace addressbook

@@ -1,0 +1,170 @@
+#include "console/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "console/program_exit.h"
+
+namespace addressbook {
+
+// Where a typed character was echoed, so Backspace can take it off the screen again even
+// when the echo scrolled the screen meanwhile.
+struct EchoMark {
+  Position position;
+  std::uint64_t scrolls = 0;
+};
+
+Console::Console(Display& display, KeySource& keys, Clock& clock)
+    : display_(display), keys_(keys), clock_(clock) {}
+
+void Console::clrscr() { screen_.clear(attribute_); }
+
+void Console::gotoxy(int column, int row) { screen_.move_cursor(Position{column, row}); }
+
+void Console::textcolor(int colour) { attribute_ = with_text_colour(attribute_, colour); }
+
+void Console::textbackground(int colour) { attribute_ = with_text_background(attribute_, colour); }
+
+void Console::write(Kind kind, std::string_view text) {
+  for (const char character : text) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    const ScreenModel::Sound sound = kind == Kind::painted
+                                         ? screen_.write_painted(byte, attribute_)
+                                         : screen_.write_keeping_colours(byte, attribute_);
+    if (sound == ScreenModel::Sound::bell) display_.bell();
+  }
+}
+
+void Console::vwrite(Kind kind, const char* format, va_list arguments) {
+  va_list measure;
+  va_copy(measure, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length <= 0) return;
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, arguments);
+  text.pop_back();
+  write(kind, text);
+}
+
+void Console::cprintf(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  vwrite(Kind::painted, format, arguments);
+  va_end(arguments);
+}
+
+void Console::printf(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  vwrite(Kind::keeping_colours, format, arguments);
+  va_end(arguments);
+}
+
+void Console::error_printf(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  vwrite(Kind::keeping_colours, format, arguments);
+  va_end(arguments);
+}
+
+int Console::getch() {
+  if (key_queue_.empty()) {
+    display_.present(screen_);
+    if (!keys_.read_keys(key_queue_)) throw ProgramExit{kStatusEndOfInput, "end of input"};
+  }
+  const std::uint8_t code = key_queue_.front();
+  key_queue_.pop_front();
+  return code;
+}
+
+int Console::getche() {
+  const int code = getch();
+  write(Kind::painted, std::string(1, static_cast<char>(code)));
+  return code;
+}
+
+void Console::type_line() {
+  std::string typed;
+  std::vector<EchoMark> marks;
+  for (;;) {
+    const int code = getch();
+    if (code == kKeyEnter) {
+      write(Kind::keeping_colours, "\n");
+      line_buffer_.append_line(typed);
+      return;
+    }
+    if (code == kKeyBackspace) {
+      if (typed.empty()) continue;
+      typed.pop_back();
+      erase_last_typed(marks.back());
+      marks.pop_back();
+      continue;
+    }
+    if (code == kKeyExtended) {
+      getch();  // the scan code: cursor and function keys do not edit a line
+      display_.bell();
+      continue;
+    }
+    // Control codes would break the line's layout on screen and in the database file.
+    if (code < ' ' || code == 0x7F || typed.size() == kMaxTypedLine) {
+      display_.bell();
+      continue;
+    }
+    marks.push_back(EchoMark{screen_.cursor(), screen_.scrolls()});
+    typed.push_back(static_cast<char>(code));
+    write(Kind::keeping_colours, std::string_view(&typed.back(), 1));
+  }
+}
+
+void Console::erase_last_typed(const EchoMark& mark) {
+  const auto scrolled = static_cast<int>(screen_.scrolls() - mark.scrolls);
+  const Position position{mark.position.column, mark.position.row - scrolled};
+  screen_.set_character(position, ' ');
+  screen_.move_cursor(position);
+}
+
+std::string Console::gets() {
+  for (;;) {
+    if (auto line = line_buffer_.take_line()) return *line;
+    type_line();
+  }
+}
+
+std::string Console::scanf_word() {
+  for (;;) {
+    if (auto word = line_buffer_.take_word()) return *word;
+    type_line();
+  }
+}
+
+std::string Console::scanf_name_line() {
+  for (;;) {
+    if (auto line = line_buffer_.take_trimmed_line()) return *line;
+    type_line();
+  }
+}
+
+std::optional<std::int32_t> Console::scanf_number() {
+  for (;;) {
+    if (auto number = line_buffer_.take_number()) {
+      if (!number->stored) return std::nullopt;
+      return number->value;
+    }
+    type_line();
+  }
+}
+
+void Console::flushall() { line_buffer_.discard(); }
+
+void Console::delay(unsigned milliseconds) { delay_until(clock_.now() + Milliseconds(milliseconds)); }
+
+void Console::delay_until(Milliseconds deadline) {
+  display_.present(screen_);
+  clock_.sleep_until(deadline);
+}
+
+void Console::exit(int status) { throw ProgramExit{status, ""}; }
+
+}  // namespace addressbook

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace addressbook {
+
+// The PC's standard 8-bit code page: every byte a cell can hold has a glyph, control codes
+// included (1 is a smiley face).
+char32_t glyph_of(std::uint8_t byte);
+
+// The byte a typed character stands for, or nothing when the code page lacks it. Only
+// printable characters map; control codes arrive as keys, not as typed glyphs.
+std::optional<std::uint8_t> byte_for_typed(char32_t character);
+
+// Appends the UTF-8 form of a character.
+void append_utf8(std::string& out, char32_t character);
+
+// The glyphs of bytes as UTF-8 text.
+std::string glyphs_as_utf8(std::string_view bytes);
+
+}  // namespace addressbook

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "console/console.h"
+#include "table/entry_table.h"
+
+namespace addressbook {
+
+// Menu key 8: clears the screen, then exitmenu.
+void exit_dialog(Console& console, const EntryTable& table);
+
+// Asks whether to save first; ends the program through console.exit, or returns to the menu
+// when the user cancels or the save failed.
+void exitmenu(Console& console, const EntryTable& table);
+
+}  // namespace addressbook
