@@ -1,0 +1,200 @@
+// Any typed keys and any sequence of reads: every answer keeps the rules of its conversion,
+// and the number stored is the one the digits give.
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/line_buffer.h"
+#include "console/program_exit.h"
+#include "fuzz/fuzz_input.h"
+
+namespace {
+
+using namespace addressbook;
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+// The "%ld" rules, written the plain way: the digits as a decimal number, capped.
+std::int32_t expected_number(const std::string& sign_and_digits) {
+  bool negative = false;
+  std::size_t position = 0;
+  if (position < sign_and_digits.size() &&
+      (sign_and_digits[0] == '+' || sign_and_digits[0] == '-')) {
+    negative = sign_and_digits[0] == '-';
+    ++position;
+  }
+  unsigned long long value = 0;
+  for (; position < sign_and_digits.size(); ++position) {
+    value = value * 10 + static_cast<unsigned>(sign_and_digits[position] - '0');
+    if (value > std::numeric_limits<std::uint32_t>::max()) {
+      return negative ? std::numeric_limits<std::int32_t>::min()
+                      : std::numeric_limits<std::int32_t>::max();
+    }
+  }
+  const auto bits = static_cast<std::uint32_t>(value);
+  return static_cast<std::int32_t>(negative ? 0U - bits : bits);
+}
+
+// The line buffer alone, checked against a plain model of the text it holds.
+void fuzz_line_buffer(fuzzing::FuzzInput& input) {
+  LineBuffer buffer;
+  std::string model;  // the unread text
+  while (!input.done()) {
+    switch (input.byte() % 6) {
+      case 0: {
+        std::string line = input.text(90);
+        for (char& character : line) {
+          if (character == '\n') character = ' ';
+        }
+        buffer.append_line(line);
+        model += line + '\n';
+        break;
+      }
+      case 1: {
+        const auto line = buffer.take_line();
+        require(line.has_value() == !model.empty());
+        if (!line) break;
+        const std::size_t end = model.find('\n');
+        require(*line == model.substr(0, end));
+        model.erase(0, end + 1);
+        break;
+      }
+      case 2: {
+        const auto word = buffer.take_word();
+        const std::size_t start = model.find_first_not_of(" \t\n\v\f\r");
+        require(word.has_value() == (start != std::string::npos));
+        if (!word) {
+          model.clear();
+          break;
+        }
+        const std::size_t end = model.find_first_of(" \t\n\v\f\r", start);
+        require(*word == model.substr(start, end - start));
+        model.erase(0, end);
+        break;
+      }
+      case 3: {
+        const auto number = buffer.take_number();
+        const std::size_t start = model.find_first_not_of(" \t\n\v\f\r");
+        require(number.has_value() == (start != std::string::npos));
+        if (!number) {
+          model.clear();
+          break;
+        }
+        std::size_t end = start;
+        if (model[end] == '+' || model[end] == '-') ++end;
+        const std::size_t digits_start = end;
+        unsigned long long value = 0;
+        while (end < model.size() && model[end] >= '0' && model[end] <= '9') {
+          value = value * 10 + static_cast<unsigned>(model[end] - '0');
+          ++end;
+          // Reading stops behind the digit that overflows.
+          if (value > std::numeric_limits<std::uint32_t>::max()) break;
+        }
+        require(number->stored == (end > digits_start));
+        if (number->stored) {
+          require(number->value == expected_number(model.substr(start, end - start)));
+        }
+        model.erase(0, end);
+        break;
+      }
+      case 4: {
+        const auto line = buffer.take_trimmed_line();
+        const std::size_t start = model.find_first_not_of(" \t\n\v\f\r");
+        require(line.has_value() == (start != std::string::npos));
+        if (!line) {
+          model.clear();
+          break;
+        }
+        const std::size_t line_end = model.find('\n', start);
+        const std::size_t last = model.find_last_not_of(" \t", line_end - 1);
+        require(*line == model.substr(start, last + 1 - start));
+        model.erase(0, line_end);  // the line end stays
+        break;
+      }
+      case 5:
+        buffer.discard();
+        model.clear();
+        break;
+    }
+  }
+}
+
+class ScriptedKeys final : public KeySource {
+ public:
+  explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
+  bool read_keys(KeyQueue& queue) override {
+    if (position_ == keys_.size()) return false;
+    queue.push_back(static_cast<std::uint8_t>(keys_[position_++]));
+    return true;
+  }
+
+ private:
+  std::string keys_;
+  std::size_t position_ = 0;
+};
+
+class NoDisplay final : public Display {
+ public:
+  void present(const ScreenModel& /*screen*/) override {}
+  void bell() override {}
+};
+
+// Typed keys through the console: answers stay within the typed-line bound.
+void fuzz_console(fuzzing::FuzzInput& input) {
+  const std::string reads = input.text(32);
+  std::string keys;
+  while (!input.done()) keys.push_back(static_cast<char>(input.byte()));
+  NoDisplay display;
+  ScriptedKeys key_source(keys);
+  VirtualClock clock;
+  Console console(display, key_source, clock);
+  try {
+    for (const char read : reads) {
+      switch (static_cast<unsigned char>(read) % 6) {
+        case 0:
+          require(console.gets().size() <= kMaxTypedLine);
+          break;
+        case 1: {
+          const std::string word = console.scanf_word();
+          require(!word.empty() && word.size() <= kMaxTypedLine);
+          for (const char character : word) require(!is_white_space(character));
+          break;
+        }
+        case 2: {
+          const std::string name = console.scanf_name_line();
+          require(!name.empty() && name.size() <= kMaxTypedLine);
+          break;
+        }
+        case 3:
+          console.scanf_number();
+          break;
+        case 4:
+          console.flushall();
+          break;
+        case 5:
+          console.getch();
+          break;
+      }
+      require(on_screen(console.screen().cursor()));
+    }
+  } catch (const ProgramExit&) {
+    // The keys ran out.
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzing::FuzzInput input(data, size);
+  if (input.byte() % 2 == 0) {
+    fuzz_line_buffer(input);
+  } else {
+    fuzz_console(input);
+  }
+  return 0;
+}
