@@ -8,7 +8,8 @@ std::filesystem::path host_path_of_drive_path(const std::filesystem::path& share
                                               std::string_view drive_path) {
   std::filesystem::path result = share_folder / "drives";
   if (drive_path.size() >= 2 && drive_path[1] == ':') {
-    result /= std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(drive_path[0]))));
+    result /=
+        std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(drive_path[0]))));
     drive_path.remove_prefix(2);
   }
   while (!drive_path.empty()) {

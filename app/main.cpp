@@ -25,8 +25,8 @@ std::filesystem::path own_executable() {
 
 int main() {
   using namespace addressbook;
-  const AppSetup setup{host_path_of_drive_path(share_folder_of_executable(own_executable()),
-                                               kIntroductionPath)};
+  const AppSetup setup{
+      host_path_of_drive_path(share_folder_of_executable(own_executable()), kIntroductionPath)};
   std::string error;
   std::unique_ptr<NcursesTerminal> terminal = NcursesTerminal::open(error);
   if (!terminal) {

@@ -70,16 +70,36 @@ void run_address_book(Console& console, AppState& state, const AppSetup& setup) 
   MenuBuffers& buffers = state.buffers;
   for (;;) {
     switch (menu(console)) {
-      case '0': show_introduction(console, setup.introduction_file); break;
-      case '1': add_entry_dialog(console, table, buffers); break;
-      case '2': delete_by_name(console, table, buffers); break;
-      case '3': find_by_phone(console, table, buffers); break;
-      case '4': find_by_name(console, table, buffers); break;
-      case '5': list_all_entries(console, table); break;
-      case '6': sort_entries(console, table); break;
-      case '7': load_database(console, table); break;
-      case '8': exit_dialog(console, table); break;
-      default: show_invalid_choice(console); break;
+      case '0':
+        show_introduction(console, setup.introduction_file);
+        break;
+      case '1':
+        add_entry_dialog(console, table, buffers);
+        break;
+      case '2':
+        delete_by_name(console, table, buffers);
+        break;
+      case '3':
+        find_by_phone(console, table, buffers);
+        break;
+      case '4':
+        find_by_name(console, table, buffers);
+        break;
+      case '5':
+        list_all_entries(console, table);
+        break;
+      case '6':
+        sort_entries(console, table);
+        break;
+      case '7':
+        load_database(console, table);
+        break;
+      case '8':
+        exit_dialog(console, table);
+        break;
+      default:
+        show_invalid_choice(console);
+        break;
     }
   }
 }

@@ -92,7 +92,9 @@ void Session::type(std::string_view line) {
   press(codes);
 }
 
-void Session::press_enter() { press("\r"); }
+void Session::press_enter() {
+  press("\r");
+}
 
 void Session::press_scan_code(std::uint8_t scan_code) {
   const char codes[2] = {0, static_cast<char>(scan_code)};
@@ -112,7 +114,9 @@ Attribute Session::attribute_at(Position position) const {
   return screen().cell(position).attribute;
 }
 
-Position Session::cursor() const { return screen().cursor(); }
+Position Session::cursor() const {
+  return screen().cursor();
+}
 
 void fill_table(EntryTable& table, const std::vector<EntryRow>& rows) {
   std::int16_t row_number = 0;
@@ -130,8 +134,8 @@ std::vector<EntryRow> entries_of(const EntryTable& table) {
   std::vector<EntryRow> rows;
   for (int index = 0; index < table.add_count; ++index) {
     const auto row = static_cast<std::size_t>(index);
-    rows.push_back(EntryRow{std::string(table.name[row].view()),
-                            std::string(table.add[row].view()), table.phone[row]});
+    rows.push_back(EntryRow{std::string(table.name[row].view()), std::string(table.add[row].view()),
+                            table.phone[row]});
   }
   return rows;
 }
