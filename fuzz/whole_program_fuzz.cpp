@@ -1,0 +1,82 @@
+// Any key sequence into the real menu loop, with a virtual clock and a private folder for
+// files. At every key wait the entry table keeps its invariants.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/main_menu.h"
+#include "console/clock.h"
+#include "console/program_exit.h"
+#include "tests/support/string_keys.h"
+
+namespace {
+
+using namespace addressbook;
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void check_table(const EntryTable& table) {
+  require(table.add_count >= 0 && table.add_count <= kMaxEntries);
+  for (int row = 0; row < table.add_count; ++row) {
+    const auto index = static_cast<std::size_t>(row);
+    require(table.name[index].view().size() <= kNameLimit);
+    require(table.add[index].view().size() <= kAddressLimit);
+  }
+}
+
+// Checks the table whenever the program waits for a key.
+class CheckingKeys final : public KeySource {
+ public:
+  CheckingKeys(std::string codes, const EntryTable& table)
+      : keys_(std::move(codes)), table_(table) {}
+  bool read_keys(KeyQueue& queue) override {
+    check_table(table_);
+    return keys_.read_keys(queue);
+  }
+
+ private:
+  testing::StringKeys keys_;
+  const EntryTable& table_;
+};
+
+// Every run starts in the same empty folder, so a run never sees files of another.
+const std::filesystem::path& private_folder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "addressbook-fuzz-XXXXXX");
+    require(mkdtemp(pattern.data()) != nullptr);
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::filesystem::path& folder = private_folder();
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::remove_all(entry.path());
+  }
+  require(chdir(folder.c_str()) == 0);
+
+  // Without a slash every typed path names a file in the private folder.
+  std::string codes(reinterpret_cast<const char*>(data), size);
+  for (char& code : codes) {
+    if (code == '/') code = '_';
+  }
+  auto state = std::make_unique<AppState>();
+  CheckingKeys keys(codes, state->table);
+  testing::NullDisplay display;
+  VirtualClock clock;
+  Console console(display, keys, clock);
+  try {
+    run_address_book(console, *state, AppSetup{folder / "introd.txt"});
+  } catch (const ProgramExit&) {
+  }
+  check_table(state->table);
+  return 0;
+}
