@@ -1,0 +1,249 @@
+# shellcheck shell=bash
+# End-to-end helpers: run the built program in a real terminal and look at it as a user would.
+#
+# Each script is run as `bash script.sh <path-to-addressbook>` and starts with
+#   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+#
+# The terminal is a private tmux server (its own socket, no configuration file, no status
+# line) with one window of exactly 80x25. Inside it TERM is tmux-256color, set as tmux's
+# default-terminal: it has 16 colours, blink and the alternate screen, so the program shows
+# the PC palette with bright colours rather than bold. LC_ALL is C.UTF-8 inside and out.
+# Positions are (column, row) counted from 1, as on the program's own screen.
+#
+#   e2e_start BINARY [FOLDER]     start BINARY in FOLDER (default: a fresh empty folder, $E2E_DIR)
+#   e2e_keys KEY...               press keys by tmux name: 8 x Enter Escape Up F1 BSpace C-c
+#   e2e_type TEXT                 type TEXT literally (no Enter)
+#   e2e_wait_text TEXT [SECS]     until TEXT is somewhere on the screen (default 10 s)
+#   e2e_wait_row ROW TEXT [SECS]  until row ROW contains TEXT
+#   e2e_wait_gone TEXT [SECS]     until TEXT is nowhere on the screen
+#   e2e_wait_exit [SECS]          until the program has ended; sets E2E_STATUS to its status
+#   e2e_screen                    the screen as text: 25 rows, trailing blanks dropped
+#   e2e_row ROW                   one row of e2e_screen
+#   e2e_screen_sgr                the screen with its colours (capture-pane -e)
+#   e2e_style_at COL ROW          the style of one cell, e.g. "fg=93 bg=44 blink"
+#                                 (fg/bg are SGR codes or "default"; flags: bold dim underline
+#                                 blink reverse, in that order)
+#   e2e_expect_screen             stdin holds the expected screen from row 1 (missing rows are
+#                                 blank); fails with a diff when the screen differs
+#   e2e_expect_style COL ROW LEN STYLE   every cell of the span has STYLE
+#   e2e_cursor                    "COL ROW VISIBLE" of the terminal's cursor (VISIBLE 1 or 0)
+#   e2e_resize COLS ROWS          resize the terminal
+#   e2e_check WHAT COMMAND...     run COMMAND; on failure fail with WHAT
+#   e2e_fail MESSAGE              print MESSAGE and the screen, end the script with status 1
+#   e2e_pass                      print PASS and end with status 0
+#
+# After e2e_start: E2E_PID is the program's process id, $E2E_STATE/stty.before holds `stty -g`
+# from just before the program started and, once it has ended, $E2E_STATE/stty.after the
+# same from just after. Behind the program the terminal shows the prompt "$E2E_PROMPT".
+# Everything is cleaned up by an EXIT trap.
+
+set -uo pipefail
+export LC_ALL=C.UTF-8
+
+E2E_ROWS=25
+E2E_COLUMNS=80
+E2E_TERM=tmux-256color
+E2E_PROMPT='e2e-shell$ '
+E2E_SOCKET="addressbook-e2e-$$-$RANDOM"
+E2E_TARGET=e2e
+E2E_STATE=$(mktemp -d "${TMPDIR:-/tmp}/addressbook-e2e.XXXXXX")
+E2E_DIR="$E2E_STATE/work"
+E2E_PID=
+E2E_STATUS=
+E2E_POLL=0.02
+mkdir -p "$E2E_DIR"
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+  e2e_tmux kill-server >/dev/null 2>&1
+  rm -rf "$E2E_STATE"
+}
+trap e2e_cleanup EXIT
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  if e2e_tmux has-session -t "$E2E_TARGET" 2>/dev/null; then
+    echo "--- screen ---" >&2
+    e2e_screen | cat -n >&2
+  fi
+  exit 1
+}
+
+e2e_pass() {
+  echo "PASS: $(basename "$0")"
+  exit 0
+}
+
+e2e_check() {
+  local what=$1
+  shift
+  "$@" || e2e_fail "$what"
+}
+
+e2e_start() {
+  local binary=$1 folder=${2:-$E2E_DIR}
+  [ -x "$binary" ] || e2e_fail "no program at $binary"
+  binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+  infocmp "$E2E_TERM" >/dev/null 2>&1 || e2e_fail "terminal type $E2E_TERM is not installed"
+  # The pane runs a small shell: it notes the terminal modes, runs the program (whose process
+  # id it writes first), notes its status and the modes after it, then shows a prompt.
+  local wrapper='
+    state=$1 folder=$2; shift 2
+    ulimit -c 0
+    cd "$folder" || exit 1
+    stty -g > "$state/stty.before"
+    sh -c "echo \$\$ > \"\$0/pid.tmp\" && mv \"\$0/pid.tmp\" \"\$0/pid\" && exec \"\$@\"" "$state" "$@"
+    status=$?
+    stty -g > "$state/stty.after"
+    echo "$status" > "$state/status.tmp" && mv "$state/status.tmp" "$state/status"
+    printf "%s" "$E2E_PROMPT"
+    exec sleep 100000'
+  e2e_tmux start-server \; \
+    set-option -g default-terminal "$E2E_TERM" \; \
+    set-option -g status off \; \
+    set-option -g escape-time 0 \; \
+    set-option -g history-limit 1000 \; \
+    new-session -d -s "$E2E_TARGET" -x "$E2E_COLUMNS" -y "$E2E_ROWS" \
+    -e LC_ALL=C.UTF-8 -e "E2E_PROMPT=$E2E_PROMPT" \
+    bash --norc --noprofile -c "$wrapper" wrapper "$E2E_STATE" "$folder" "$binary" ||
+    e2e_fail "tmux did not start"
+  local deadline=$((SECONDS + 10))
+  while [ ! -s "$E2E_STATE/pid" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the program did not start"
+    sleep "$E2E_POLL"
+  done
+  E2E_PID=$(cat "$E2E_STATE/pid")
+}
+
+e2e_keys() { e2e_tmux send-keys -t "$E2E_TARGET" "$@"; }
+e2e_type() { e2e_tmux send-keys -t "$E2E_TARGET" -l -- "$1"; }
+e2e_resize() { e2e_tmux resize-window -t "$E2E_TARGET" -x "$1" -y "$2"; }
+
+e2e_screen() {
+  e2e_tmux capture-pane -p -t "$E2E_TARGET" | sed 's/[[:space:]]*$//' |
+    awk -v rows="$E2E_ROWS" '{ print } END { for (i = NR; i < rows; i++) print "" }'
+}
+
+e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+e2e_screen_sgr() { e2e_tmux capture-pane -p -e -N -t "$E2E_TARGET"; }
+
+e2e_cursor() {
+  e2e_tmux display-message -p -t "$E2E_TARGET" '#{cursor_x} #{cursor_y} #{cursor_flag}' |
+    awk '{ print $1 + 1, $2 + 1, $3 }'
+}
+
+# Waits until "$@" (a command) succeeds, polling the terminal until a deadline.
+e2e_poll() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "waited ${seconds}s for $what"
+    sleep "$E2E_POLL"
+  done
+}
+
+e2e_has_text() { e2e_screen | grep -qF -- "$1"; }
+e2e_lacks_text() { ! e2e_has_text "$1"; }
+e2e_row_has() { e2e_row "$1" | grep -qF -- "$2"; }
+e2e_has_ended() { [ -s "$E2E_STATE/status" ]; }
+
+e2e_wait_text() { e2e_poll "${2:-10}" "\"$1\" on the screen" e2e_has_text "$1"; }
+e2e_wait_gone() { e2e_poll "${2:-10}" "\"$1\" to leave the screen" e2e_lacks_text "$1"; }
+e2e_wait_row() { e2e_poll "${3:-10}" "\"$2\" on row $1" e2e_row_has "$1" "$2"; }
+
+e2e_wait_exit() {
+  e2e_poll "${1:-10}" "the program to end" e2e_has_ended
+  E2E_STATUS=$(cat "$E2E_STATE/status")
+}
+
+# Prints one "fg=.. bg=.. flags" line per cell, row after row, from a capture with colours.
+e2e_styles() {
+  local fg=default bg=default bold=0 dim=0 underline=0 blink=0 reverse=0
+  local line rest codes code i esc=$'\e'
+  local -a parts
+  local sgr_re="^${esc}\\[([0-9;:]*)m(.*)$"
+  local other_re="^${esc}\\[[0-9;?]*[A-Za-z](.*)$"
+  while IFS= read -r line; do
+    rest=$line
+    while [ -n "$rest" ]; do
+      if [[ $rest =~ $sgr_re ]]; then
+        codes=${BASH_REMATCH[1]:-0}
+        rest=${BASH_REMATCH[2]}
+        IFS=';' read -r -a parts <<<"$codes"
+        for ((i = 0; i < ${#parts[@]}; i++)); do
+          code=${parts[i]}
+          case $code in
+            0 | '') fg=default bg=default bold=0 dim=0 underline=0 blink=0 reverse=0 ;;
+            1) bold=1 ;;
+            2) dim=1 ;;
+            4) underline=1 ;;
+            5) blink=1 ;;
+            7) reverse=1 ;;
+            22) bold=0 dim=0 ;;
+            24) underline=0 ;;
+            25) blink=0 ;;
+            27) reverse=0 ;;
+            3[0-7] | 9[0-7]) fg=$code ;;
+            39) fg=default ;;
+            4[0-7] | 10[0-7]) bg=$code ;;
+            49) bg=default ;;
+            38 | 48)
+              if [ "${parts[i + 1]:-}" = 5 ]; then
+                [ "$code" = 38 ] && fg="38;5;${parts[i + 2]}" || bg="48;5;${parts[i + 2]}"
+                i=$((i + 2))
+              elif [ "${parts[i + 1]:-}" = 2 ]; then
+                [ "$code" = 38 ] && fg="38;2;${parts[i + 2]};${parts[i + 3]};${parts[i + 4]}" ||
+                  bg="48;2;${parts[i + 2]};${parts[i + 3]};${parts[i + 4]}"
+                i=$((i + 4))
+              fi
+              ;;
+          esac
+        done
+      elif [[ $rest =~ $other_re ]]; then
+        rest=${BASH_REMATCH[1]}
+      else
+        local style="fg=$fg bg=$bg"
+        [ "$bold" = 1 ] && style+=" bold"
+        [ "$dim" = 1 ] && style+=" dim"
+        [ "$underline" = 1 ] && style+=" underline"
+        [ "$blink" = 1 ] && style+=" blink"
+        [ "$reverse" = 1 ] && style+=" reverse"
+        echo "$style"
+        rest=${rest:1}
+      fi
+    done
+    echo "end-of-row"
+  done
+}
+
+# The styles of one row, one line per cell; cells behind the captured text are not listed.
+e2e_row_styles() {
+  e2e_screen_sgr | e2e_styles | awk -v row="$1" '
+    $0 == "end-of-row" { r++; next }
+    r + 1 == row { print }'
+}
+
+e2e_style_at() { e2e_row_styles "$2" | sed -n "${1}p"; }
+
+e2e_expect_style() {
+  local column=$1 row=$2 length=$3 style=$4 actual
+  actual=$(e2e_row_styles "$row" | sed -n "${column},$((column + length - 1))p" | sort | uniq -c |
+    sed 's/^ *//')
+  [ "$actual" = "$length $style" ] ||
+    e2e_fail "cells ($column,$row) to ($((column + length - 1)),$row) should be \"$style\"; they are:
+$actual"
+}
+
+e2e_expect_screen() {
+  local expected actual
+  expected=$(sed 's/[[:space:]]*$//' | awk -v rows="$E2E_ROWS" \
+    '{ print } END { for (i = NR; i < rows; i++) print "" }')
+  actual=$(e2e_screen)
+  if [ "$expected" != "$actual" ]; then
+    diff -u --label expected --label actual <(echo "$expected") <(echo "$actual") >&2
+    e2e_fail "the screen differs from the expected one"
+  fi
+}
