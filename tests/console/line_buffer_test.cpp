@@ -1,0 +1,188 @@
+#include "console/line_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace addressbook {
+namespace {
+
+LineBuffer typed(std::initializer_list<std::string_view> lines) {
+  LineBuffer buffer;
+  for (const std::string_view line : lines) {
+    buffer.append_line(line);
+  }
+  return buffer;
+}
+
+TEST(LineBuffer, EmptyBufferNeedsALineForEveryRead) {
+  LineBuffer buffer;
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(buffer.take_line(), std::nullopt);
+  EXPECT_EQ(buffer.take_word(), std::nullopt);
+  EXPECT_EQ(buffer.take_trimmed_line(), std::nullopt);
+  EXPECT_EQ(buffer.take_number(), std::nullopt);
+}
+
+TEST(Gets, TakesTheLineWithoutItsLineEnd) {
+  LineBuffer buffer = typed({"Ann Hill", ""});
+  EXPECT_EQ(buffer.take_line(), "Ann Hill");
+  EXPECT_EQ(buffer.take_line(), "");  // an empty line gives an empty text
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(buffer.take_line(), std::nullopt);
+}
+
+TEST(ScanWord, LeavesTheRestOfTheLineForTheNextGets) {
+  LineBuffer buffer = typed({"two words"});
+  EXPECT_EQ(buffer.take_word(), "two");
+  EXPECT_EQ(buffer.take_line(), " words");  // from the blank on, without typing
+  EXPECT_EQ(buffer.take_line(), std::nullopt);
+}
+
+TEST(ScanWord, LeavesTheLineEndSoTheNextGetsAnswersEmptyAtOnce) {
+  LineBuffer buffer = typed({"Ann"});
+  EXPECT_EQ(buffer.take_word(), "Ann");
+  EXPECT_FALSE(buffer.empty());
+  EXPECT_EQ(buffer.take_line(), "");
+  EXPECT_TRUE(buffer.empty());
+}
+
+TEST(ScanWord, SkipsBlanksTabsAndEmptyLinesBeforeTheWord) {
+  LineBuffer buffer = typed({"", " \t ", "  Bob\tx"});
+  EXPECT_EQ(buffer.take_word(), "Bob");
+  EXPECT_EQ(buffer.take_word(), "x");
+  EXPECT_EQ(buffer.take_word(), std::nullopt);  // only the line end was left
+  EXPECT_TRUE(buffer.empty());
+}
+
+TEST(ScanWord, BlankLinesAloneNeedAnotherLine) {
+  LineBuffer buffer = typed({"   ", ""});
+  EXPECT_EQ(buffer.take_word(), std::nullopt);
+  buffer.append_line("late");
+  EXPECT_EQ(buffer.take_word(), "late");
+}
+
+TEST(ScanWord, TakesEveryNonBlankByte) {
+  LineBuffer buffer = typed({"a,b;c\xE9(1) rest"});
+  EXPECT_EQ(buffer.take_word(), "a,b;c\xE9(1)");
+}
+
+TEST(NameLine, TakesTheLineWithoutSurroundingBlanksAndLeavesTheLineEnd) {
+  LineBuffer buffer = typed({"", "  Ann  Hill \t"});
+  EXPECT_EQ(buffer.take_trimmed_line(), "Ann  Hill");
+  EXPECT_EQ(buffer.take_line(), "");
+  EXPECT_TRUE(buffer.empty());
+}
+
+TEST(Flushall, DiscardsTheUnreadRestSoTheNextReadNeedsANewLine) {
+  LineBuffer buffer = typed({"two words", "second line"});
+  EXPECT_EQ(buffer.take_word(), "two");
+  buffer.discard();
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(buffer.take_line(), std::nullopt);
+  buffer.append_line("fresh");
+  EXPECT_EQ(buffer.take_line(), "fresh");
+}
+
+TEST(LineBuffer, LinesTypedLaterQueueBehindTheUnreadRest) {
+  LineBuffer buffer = typed({"one"});
+  buffer.append_line("two");
+  EXPECT_EQ(buffer.take_line(), "one");
+  EXPECT_EQ(buffer.take_line(), "two");
+}
+
+struct NumberCase {
+  const char* line;
+  bool stored;
+  std::int32_t value;  // when stored
+  const char* rest;    // what the next gets returns
+};
+
+constexpr std::int32_t kLargest = 2147483647;
+constexpr std::int32_t kSmallest = -2147483647 - 1;
+
+constexpr NumberCase kNumberCases[] = {
+    {"5551234", true, 5551234, ""},
+    {"  +42", true, 42, ""},
+    {"\t-5", true, -5, ""},
+    {"0042", true, 42, ""},
+    {"-0", true, 0, ""},
+    {"12abc", true, 12, "abc"},
+    {"555-1234", true, 555, "-1234"},
+    {"7 8", true, 7, " 8"},
+    // The 32 bits are read as a two's-complement number.
+    {"2147483647", true, kLargest, ""},
+    {"2147483648", true, kSmallest, ""},
+    {"4294967295", true, -1, ""},
+    {"-2147483648", true, kSmallest, ""},
+    {"-4294967295", true, 1, ""},
+    {"00000000004294967295", true, -1, ""},
+    // Past 4294967295 reading stops behind the digit that overflowed.
+    {"4294967296", true, kLargest, ""},
+    {"-4294967296", true, kSmallest, ""},
+    {"42949672951", true, kLargest, ""},
+    {"4294967295123", true, kLargest, "23"},
+    {"99999999999x", true, kLargest, "9x"},
+    {"-5000000000 1", true, kSmallest, " 1"},
+    // No digit behind the white space and the sign: nothing stored.
+    {"abc", false, 0, "abc"},
+    {"(555)1234", false, 0, "(555)1234"},
+    {"-", false, 0, ""},
+    {"+x", false, 0, "x"},
+    {"- 5", false, 0, " 5"},
+    {"--5", false, 0, "-5"},
+};
+
+TEST(ScanNumber, FollowsTheFourRulesAndLeavesTheRest) {
+  for (const NumberCase& c : kNumberCases) {
+    LineBuffer buffer = typed({c.line});
+    const std::optional<LineBuffer::Number> number = buffer.take_number();
+    ASSERT_TRUE(number.has_value()) << "line \"" << c.line << '"';
+    EXPECT_EQ(number->stored, c.stored) << "line \"" << c.line << '"';
+    if (c.stored) {
+      EXPECT_EQ(number->value, c.value) << "line \"" << c.line << '"';
+    }
+    EXPECT_EQ(buffer.take_line(), c.rest) << "line \"" << c.line << '"';
+  }
+}
+
+TEST(ScanNumber, SkipsEmptyLinesBeforeTheNumber) {
+  LineBuffer buffer = typed({"", "  ", " 12"});
+  const auto number = buffer.take_number();
+  ASSERT_TRUE(number.has_value());
+  EXPECT_TRUE(number->stored);
+  EXPECT_EQ(number->value, 12);
+}
+
+TEST(ScanNumber, BlankLinesAloneNeedAnotherLine) {
+  LineBuffer buffer = typed({" \t", ""});
+  EXPECT_EQ(buffer.take_number(), std::nullopt);
+  EXPECT_TRUE(buffer.empty());
+}
+
+TEST(ScanNumber, TwoNumbersOnOneLineAreReadOneAfterTheOther) {
+  LineBuffer buffer = typed({"12 -34"});
+  EXPECT_EQ(buffer.take_number().value().value, 12);
+  EXPECT_EQ(buffer.take_number().value().value, -34);
+  EXPECT_EQ(buffer.take_line(), "");
+}
+
+TEST(ScanNumber, DigitsLeftBehindAnOverflowAreTheNextNumber) {
+  LineBuffer buffer = typed({"42949672960"});
+  EXPECT_EQ(buffer.take_number().value().value, kLargest);
+  EXPECT_EQ(buffer.take_number().value().value, 0);
+}
+
+TEST(ScanNumber, LettersStayForTheNextWord) {
+  LineBuffer buffer = typed({"Ann 5"});
+  EXPECT_FALSE(buffer.take_number().value().stored);
+  EXPECT_EQ(buffer.take_word(), "Ann");
+  EXPECT_EQ(buffer.take_number().value().value, 5);
+}
+
+}  // namespace
+}  // namespace addressbook
