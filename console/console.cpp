@@ -15,6 +15,16 @@ struct EchoMark {
   std::uint64_t scrolls = 0;
 };
 
+// The line being typed and where each of its characters was echoed.
+struct TypedLine {
+  std::string text;
+  std::vector<EchoMark> marks;
+};
+
+namespace {
+[[noreturn]] void end_of_input() { throw ProgramExit{kStatusEndOfInput, "end of input"}; }
+}  // namespace
+
 Console::Console(Display& display, KeySource& keys, Clock& clock)
     : display_(display), keys_(keys), clock_(clock) {}
 
@@ -72,7 +82,7 @@ void Console::error_printf(const char* format, ...) {
 int Console::getch() {
   if (key_queue_.empty()) {
     display_.present(screen_);
-    if (!keys_.read_keys(key_queue_)) throw ProgramExit{kStatusEndOfInput, "end of input"};
+    if (!keys_.read_keys(key_queue_)) end_of_input();
   }
   const std::uint8_t code = key_queue_.front();
   key_queue_.pop_front();
@@ -86,36 +96,42 @@ int Console::getche() {
 }
 
 void Console::type_line() {
-  std::string typed;
-  std::vector<EchoMark> marks;
-  for (;;) {
-    const int code = getch();
-    if (code == kKeyEnter) {
-      write(Kind::keeping_colours, "\n");
-      line_buffer_.append_line(typed);
-      return;
+  TypedLine line;
+  if (key_queue_.empty() && keys_.reads_lines()) {
+    display_.present(screen_);
+    std::string whole;
+    if (!keys_.read_line(whole)) end_of_input();
+    for (const char character : whole) edit_typed(line, static_cast<std::uint8_t>(character));
+  } else {
+    for (int code = getch(); code != kKeyEnter; code = getch()) {
+      if (code == kKeyExtended) {
+        getch();  // the scan code: cursor and function keys do not edit a line
+        display_.bell();
+        continue;
+      }
+      edit_typed(line, code);
     }
-    if (code == kKeyBackspace) {
-      if (typed.empty()) continue;
-      typed.pop_back();
-      erase_last_typed(marks.back());
-      marks.pop_back();
-      continue;
-    }
-    if (code == kKeyExtended) {
-      getch();  // the scan code: cursor and function keys do not edit a line
-      display_.bell();
-      continue;
-    }
-    // Control codes would break the line's layout on screen and in the database file.
-    if (code < ' ' || code == 0x7F || typed.size() == kMaxTypedLine) {
-      display_.bell();
-      continue;
-    }
-    marks.push_back(EchoMark{screen_.cursor(), screen_.scrolls()});
-    typed.push_back(static_cast<char>(code));
-    write(Kind::keeping_colours, std::string_view(&typed.back(), 1));
   }
+  write(Kind::keeping_colours, "\n");
+  line_buffer_.append_line(line.text);
+}
+
+void Console::edit_typed(TypedLine& line, int code) {
+  if (code == kKeyBackspace) {
+    if (line.text.empty()) return;
+    line.text.pop_back();
+    erase_last_typed(line.marks.back());
+    line.marks.pop_back();
+    return;
+  }
+  // Control codes would break the line's layout on screen and in the database file.
+  if (code < ' ' || code == 0x7F || line.text.size() == kMaxTypedLine) {
+    display_.bell();
+    return;
+  }
+  line.marks.push_back(EchoMark{screen_.cursor(), screen_.scrolls()});
+  line.text.push_back(static_cast<char>(code));
+  write(Kind::keeping_colours, std::string_view(&line.text.back(), 1));
 }
 
 void Console::erase_last_typed(const EchoMark& mark) {

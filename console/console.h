@@ -25,6 +25,7 @@ inline constexpr std::size_t kMaxTypedLine = 79;
 // The console operations every screen is built from. Writing changes the screen model only;
 // the display shows it whenever the program waits for a key, a line or the clock.
 struct EchoMark;
+struct TypedLine;
 
 class Console {
  public:
@@ -77,6 +78,7 @@ class Console {
   void write(Kind kind, std::string_view text);
   void vwrite(Kind kind, const char* format, va_list arguments);
   void type_line();
+  void edit_typed(TypedLine& line, int code);
   void erase_last_typed(const EchoMark& mark);
 
   Display& display_;

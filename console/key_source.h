@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 namespace addressbook {
 
@@ -19,6 +20,13 @@ class KeySource {
   virtual ~KeySource() = default;
   // Blocks until at least one code is appended. False at the end of input.
   virtual bool read_keys(KeyQueue& queue) = 0;
+
+  // A source that holds whole lines (a script) hands over a typed line at once, so the
+  // program waits once per line rather than once per key. Other sources type lines key by key.
+  virtual bool reads_lines() const { return false; }
+  // Only asked when reads_lines(): the next line without its line end, its bytes taken as
+  // typed keys. False at the end of input.
+  virtual bool read_line(std::string& /*line*/) { return false; }
 };
 
 }  // namespace addressbook
