@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <system_error>
 
 #include "app/fixed_paths.h"
 #include "app/main_menu.h"
 #include "console/backend/ncurses_terminal.h"
+#include "console/backend/piped_input.h"
 #include "console/clock.h"
 #include "console/program_exit.h"
 
@@ -21,28 +23,50 @@ std::filesystem::path own_executable() {
   return error ? std::filesystem::path("addressbook") : path;
 }
 
+// The menu loop until the program ends; the way it ended.
+addressbook::ProgramExit run(addressbook::Display& display, addressbook::KeySource& keys,
+                             addressbook::Clock& clock, const addressbook::AppSetup& setup) {
+  using namespace addressbook;
+  Console console(display, keys, clock);
+  auto state = std::make_unique<AppState>();
+  try {
+    run_address_book(console, *state, setup);
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  return ProgramExit{};
+}
+
 }  // namespace
 
 int main() {
   using namespace addressbook;
   const AppSetup setup{
       host_path_of_drive_path(share_folder_of_executable(own_executable()), kIntroductionPath)};
-  std::string error;
-  std::unique_ptr<NcursesTerminal> terminal = NcursesTerminal::open(error);
-  if (!terminal) {
-    std::fprintf(stderr, "addressbook: %s\n", error.c_str());
-    return kStatusNoTerminal;
-  }
-  SteadyClock clock;
-  Console console(*terminal, *terminal, clock);
-  auto state = std::make_unique<AppState>();
   ProgramExit ending;
-  try {
-    run_address_book(console, *state, setup);
-  } catch (const ProgramExit& exit) {
-    ending = exit;
+  if (isatty(STDIN_FILENO) == 0) {
+    // A script: nobody watches, so waits take no time and screens go out as text.
+    PipedInput piped(std::cin, std::cout);
+    VirtualClock clock;
+    ending = run(piped, piped, clock, setup);
+    std::cout.flush();
+  } else {
+    if (isatty(STDOUT_FILENO) == 0) {
+      std::fprintf(stderr,
+                   "addressbook: standard output is not a terminal; to run without one, "
+                   "give the keys on standard input\n");
+      return kStatusNoTerminal;
+    }
+    std::string error;
+    std::unique_ptr<NcursesTerminal> terminal = NcursesTerminal::open(error);
+    if (!terminal) {
+      std::fprintf(stderr, "addressbook: %s\n", error.c_str());
+      return kStatusNoTerminal;
+    }
+    SteadyClock clock;
+    ending = run(*terminal, *terminal, clock, setup);
+    terminal.reset();  // gives the terminal back before anything more is said
   }
-  terminal.reset();  // gives the terminal back before anything more is said
   if (!ending.message.empty()) std::fprintf(stderr, "addressbook: %s\n", ending.message.c_str());
   return ending.status;
 }
