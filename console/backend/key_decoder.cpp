@@ -34,6 +34,7 @@ std::vector<std::uint8_t> codes_for_named_key(NamedKey key) {
 std::vector<std::uint8_t> codes_for_character(char32_t character) {
   constexpr char32_t kDelete = 0x7F;
   if (character == kDelete) return {kKeyBackspace};  // many terminals send DEL for Backspace
+  if (character == 0) return {kKeyExtended, kScanControlAt};
   if (character < U' ') return {static_cast<std::uint8_t>(character)};
   if (auto byte = byte_for_typed(character)) return {*byte};
   return {};

@@ -19,6 +19,9 @@ inline constexpr std::uint8_t kScanCursorDown = 80;
 inline constexpr std::uint8_t kScanPageDown = 81;
 inline constexpr std::uint8_t kScanInsert = 82;
 inline constexpr std::uint8_t kScanDelete = 83;
+// Control-@, which terminals send as the character 0: on its own that 0 would make the next
+// key pass for a scan code.
+inline constexpr std::uint8_t kScanControlAt = 3;
 
 // A named key the terminal reported, independent of any terminal library.
 enum class NamedKey {
