@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -23,41 +24,120 @@ namespace addressbook {
 
 namespace {
 
-// A signal handler cannot reach any object, so what it needs to give the terminal back is
-// kept here, prepared while the terminal is set up and only read by the handler.
-struct SignalRestore {
-  termios original{};
-  bool armed = false;
-  char sequence[256] = {};
+// A lone Escape must reach the program quickly; ncurses would hold it for a whole second.
+constexpr int kEscapeDelayMilliseconds = 25;
+
+// Bytes kept in fixed storage, so a signal handler can write them without allocating.
+template <std::size_t kCapacity>
+struct FixedBytes {
+  std::array<char, kCapacity> bytes{};
   std::size_t length = 0;
+
+  void append(const char* text, std::size_t count) {
+    if (count > kCapacity - length) return;
+    std::memcpy(bytes.data() + length, text, count);
+    length += count;
+  }
+  void append(const char* text) {
+    if (text != nullptr) append(text, std::strlen(text));
+  }
+  template <std::size_t kOther>
+  void append(const FixedBytes<kOther>& other) {
+    append(other.bytes.data(), other.length);
+  }
 };
-SignalRestore signal_restore;  // NOLINT: the one state a signal handler can see
+
+using ScreenCells = std::array<Cell, static_cast<std::size_t>(kColumns) * kRows>;
+constexpr std::size_t kSgrCapacity = 64;
+
+// What giving the terminal back needs, prepared while the terminal is set up and while
+// screens are presented. A signal handler cannot reach any object, so this one state lives
+// at namespace scope; the handler only reads it.
+struct LeavingState {
+  termios modes{};  // the terminal's modes from before the program
+  volatile std::sig_atomic_t armed = 0;
+  // With an alternate screen, leaving shows the shell's screen again, so the last screen of
+  // the run is written out once more below it; without one it simply stays.
+  bool reprint = false;
+  FixedBytes<256> restore;      // attributes off, cursor shown, keypad off, main screen
+  FixedBytes<32> plain;         // attributes off
+  FixedBytes<32> below_screen;  // the cursor to the row below the program's screen
+  std::array<FixedBytes<kSgrCapacity>, 256> sgr_of_attribute;
+  std::array<FixedBytes<4>, 256> glyph_of_byte;
+  std::array<ScreenCells, 2> screens{};  // the last presented screen, double buffered
+  std::atomic<int> published{-1};
+};
+LeavingState leaving;  // NOLINT: the one state a signal handler can see
 
 constexpr std::array kFatalSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                       SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 
-extern "C" void restore_terminal_and_die(int signal_number) {
-  if (signal_restore.armed) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &signal_restore.original);
-    [[maybe_unused]] const ssize_t ignored =
-        ::write(STDOUT_FILENO, signal_restore.sequence, signal_restore.length);
+void write_fully(const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, data, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // the terminal is gone: nothing more can be said
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+template <std::size_t kCapacity>
+void write_fully(const FixedBytes<kCapacity>& bytes) {
+  write_fully(bytes.bytes.data(), bytes.length);
+}
+
+// Safe in a signal handler: fixed storage and write only.
+void write_last_screen() {
+  const int index = leaving.published.load();
+  if (index < 0) return;
+  const ScreenCells& cells = leaving.screens[static_cast<std::size_t>(index)];
+  for (int row = 0; row < kRows; ++row) {
+    FixedBytes<kColumns*(kSgrCapacity + 4) + 64> line;
+    int current = -1;
+    for (int column = 0; column < kColumns; ++column) {
+      const Cell& cell = cells[static_cast<std::size_t>(row * kColumns + column)];
+      if (cell.attribute != current) {
+        current = cell.attribute;
+        line.append(leaving.sgr_of_attribute[cell.attribute]);
+      }
+      line.append(leaving.glyph_of_byte[cell.character]);
+    }
+    line.append(leaving.plain);
+    line.append("\r\n", 2);
+    write_fully(line);
+  }
+}
+
+void leave_screen_in_view() {
+  if (leaving.reprint) {
+    write_last_screen();
+  } else {
+    write_fully(leaving.below_screen);
+  }
+}
+
+extern "C" void give_terminal_back_and_die(int signal_number) {
+  if (leaving.armed != 0) {
+    leaving.armed = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &leaving.modes);
+    write_fully(leaving.restore);
+    leave_screen_in_view();
   }
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
 
-void append_capability(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
-  const std::size_t length = std::strlen(value);
-  if (signal_restore.length + length >= sizeof signal_restore.sequence) return;
-  std::memcpy(signal_restore.sequence + signal_restore.length, value, length);
-  signal_restore.length += length;
+void install_signal_handlers() {
+  struct sigaction action {};
+  action.sa_handler = give_terminal_back_and_die;
+  sigfillset(&action.sa_mask);  // one handler at a time
+  for (const int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
 }
 
-bool has_alternate_screen() {
-  const char* value = tigetstr("rmcup");
-  return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+const char* capability(const char* name) {
+  char* value = tigetstr(name);
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
 // PC colour numbers to the terminal's: the PC orders blue, green, cyan, red; ANSI the reverse.
@@ -68,25 +148,64 @@ NamedKey named_key_of(wint_t key) {
     return static_cast<NamedKey>(static_cast<int>(key) - KEY_F(1));
   }
   switch (key) {
-    case KEY_HOME: case KEY_A1: return NamedKey::home;
-    case KEY_UP: return NamedKey::up;
-    case KEY_PPAGE: case KEY_A3: return NamedKey::page_up;
-    case KEY_LEFT: return NamedKey::left;
-    case KEY_RIGHT: return NamedKey::right;
-    case KEY_END: case KEY_C1: return NamedKey::end;
-    case KEY_DOWN: return NamedKey::down;
-    case KEY_NPAGE: case KEY_C3: return NamedKey::page_down;
-    case KEY_IC: return NamedKey::insert;
-    case KEY_DC: return NamedKey::del;
-    case KEY_BACKSPACE: return NamedKey::backspace;
-    case KEY_ENTER: return NamedKey::enter;
-    default: return NamedKey::other;
+    case KEY_HOME:
+    case KEY_A1:
+      return NamedKey::home;
+    case KEY_UP:
+      return NamedKey::up;
+    case KEY_PPAGE:
+    case KEY_A3:
+      return NamedKey::page_up;
+    case KEY_LEFT:
+      return NamedKey::left;
+    case KEY_RIGHT:
+      return NamedKey::right;
+    case KEY_END:
+    case KEY_C1:
+      return NamedKey::end;
+    case KEY_DOWN:
+      return NamedKey::down;
+    case KEY_NPAGE:
+    case KEY_C3:
+      return NamedKey::page_down;
+    case KEY_IC:
+      return NamedKey::insert;
+    case KEY_DC:
+      return NamedKey::del;
+    case KEY_BACKSPACE:
+      return NamedKey::backspace;
+    case KEY_ENTER:
+      return NamedKey::enter;
+    default:
+      return NamedKey::other;
   }
 }
 
 void use_utf8_locale() {
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+void prepare_leaving_sequences() {
+  leaving.restore.length = 0;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    leaving.restore.append(capability(name));
+  leaving.plain.length = 0;
+  leaving.plain.append(capability("sgr0"));
+  const char* rmcup = capability("rmcup");
+  leaving.reprint = rmcup != nullptr && *rmcup != '\0';
+  leaving.below_screen.length = 0;
+  if (const char* cup = capability("cup"); cup != nullptr) {
+    leaving.below_screen.append(tiparm(cup, kRows - 1, 0));
+  }
+  leaving.below_screen.append("\r\n", 2);
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string glyph;
+    append_utf8(glyph, glyph_of(static_cast<std::uint8_t>(byte)));
+    auto& slot = leaving.glyph_of_byte[static_cast<std::size_t>(byte)];
+    slot.length = 0;
+    slot.append(glyph.data(), glyph.size());
+  }
 }
 
 }  // namespace
@@ -97,21 +216,25 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open(std::string& error) {
     return nullptr;
   }
   use_utf8_locale();
+  // The terminal type is looked up first: a newterm that fails leaves its half-made screen
+  // behind.
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
     error = "the terminal type is unknown (check TERM)";
     return nullptr;
   }
-  tcgetattr(STDIN_FILENO, &signal_restore.original);
-  set_escdelay(25);  // a lone Escape arrives at once, not after a second
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
+  TERMINAL* probe = cur_term;
+  tcgetattr(STDIN_FILENO, &leaving.modes);
+  SCREEN* terminal_screen = newterm(nullptr, stdout, stdin);
+  del_curterm(probe);
+  if (terminal_screen == nullptr) {
     error = "the terminal cannot be set up";
     return nullptr;
   }
-  return std::unique_ptr<NcursesTerminal>(new NcursesTerminal());
+  return std::unique_ptr<NcursesTerminal>(new NcursesTerminal(terminal_screen));
 }
 
-NcursesTerminal::NcursesTerminal() {
+NcursesTerminal::NcursesTerminal(SCREEN* terminal_screen) : screen_(terminal_screen) {
   raw();  // Control with a letter arrives as its code, Ctrl-C and Ctrl-S included
   noecho();
   nonl();
@@ -119,57 +242,81 @@ NcursesTerminal::NcursesTerminal() {
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   timeout(-1);  // block: no CPU while waiting for a key
+  set_escdelay(kEscapeDelayMilliseconds);
+  prepare_leaving_sequences();
   set_up_colours();
-
-  signal_restore.length = 0;
-  append_capability("sgr0");
-  append_capability("cnorm");
-  append_capability("rmkx");
-  append_capability("rmcup");
-  signal_restore.armed = true;
-  for (const int signal_number : kFatalSignals) std::signal(signal_number, restore_terminal_and_die);
+  leaving.armed = 1;
+  install_signal_handlers();
 }
 
 NcursesTerminal::~NcursesTerminal() {
-  signal_restore.armed = false;
-  const bool reprint = has_alternate_screen();
+  leaving.armed = 0;
   endwin();
-  // Leaving program mode brings back the shell's screen; the last screen of the run is put
-  // below it again so it stays in view, and the prompt follows in the terminal's colours.
-  if (reprint) print_last_screen();
-  std::fflush(stdout);
+  // The screen stays allocated for the few moments the process has left: delscreen would
+  // lose part of ncurses' colour-pair index, which leak checking reports.
+  leave_screen_in_view();
 }
 
 void NcursesTerminal::set_up_colours() {
-  if (!has_colors()) return;
-  start_color();
-  bright_as_bold_ = COLORS < 16 || COLOR_PAIRS < 129;
+  const char* blink_on = capability("blink");
+  const char* bold_on = capability("bold");
+  const char* setaf_format = capability("setaf");
+  const char* setab_format = capability("setab");
+  const bool colours = has_colors() && setaf_format != nullptr && setab_format != nullptr;
+  if (colours) start_color();
+  bright_as_bold_ = !colours || COLORS < 16 || COLOR_PAIRS < 129;
   for (int attribute = 0; attribute < 256; ++attribute) {
     const int foreground = attribute & 0x0F;
     const int background = (attribute >> 4) & 0x07;
+    const bool bright = foreground >= 8;
+    const bool blinking = (attribute & 0x80) != 0;
     int pair = 0;
-    unsigned flags = (attribute & 0x80) != 0 ? A_BLINK : 0;
+    unsigned flags = blinking ? A_BLINK : 0;
+    int ansi_foreground = kAnsiOfPc[foreground & 7];
     if (bright_as_bold_) {
-      if (foreground >= 8) flags |= A_BOLD;
+      if (bright) flags |= A_BOLD;
       pair = (foreground & 7) * 8 + background;
       if (pair >= COLOR_PAIRS) pair = 0;
-      if (pair > 0) init_pair(static_cast<short>(pair), static_cast<short>(kAnsiOfPc[foreground & 7]),
-                              static_cast<short>(kAnsiOfPc[background]));
     } else {
       pair = 1 + foreground * 8 + background;
-      const int ansi_foreground = kAnsiOfPc[foreground & 7] + (foreground >= 8 ? 8 : 0);
+      if (bright) ansi_foreground += 8;
+    }
+    if (colours && pair > 0) {
       init_pair(static_cast<short>(pair), static_cast<short>(ansi_foreground),
                 static_cast<short>(kAnsiOfPc[background]));
     }
     pair_of_attribute_[static_cast<std::size_t>(attribute)] = pair;
     flags_of_attribute_[static_cast<std::size_t>(attribute)] = flags;
+
+    // The same look as plain escape sequences, for the screen left behind at the end.
+    auto& sgr = leaving.sgr_of_attribute[static_cast<std::size_t>(attribute)];
+    sgr.length = 0;
+    sgr.append(leaving.plain);
+    if (bright_as_bold_ && bright) sgr.append(bold_on);
+    if (blinking) sgr.append(blink_on);
+    if (colours) {
+      sgr.append(tiparm(setaf_format, ansi_foreground));
+      sgr.append(tiparm(setab_format, kAnsiOfPc[background]));
+    }
   }
 }
 
-bool NcursesTerminal::too_small() const { return COLS < kColumns || LINES < kRows; }
+bool NcursesTerminal::too_small() const {
+  return COLS < kColumns || LINES < kRows;
+}
 
 void NcursesTerminal::present(const ScreenModel& screen) {
   latest_ = screen;
+  const int next = leaving.published.load() == 0 ? 1 : 0;
+  ScreenCells& cells = leaving.screens[static_cast<std::size_t>(next)];
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)] =
+          screen.cell(Position{column, row});
+    }
+  }
+  leaving.published.store(next);
+
   if (too_small()) {
     show_size_notice();
   } else {
@@ -219,6 +366,9 @@ bool NcursesTerminal::read_keys(KeyQueue& queue) {
       return false;  // the terminal is gone: end of input
     }
     if (kind == KEY_CODE_YES && key == static_cast<wint_t>(KEY_RESIZE)) {
+      // The terminal may have dropped or moved what it showed: draw everything again.
+      clearok(curscr, TRUE);
+      shown_valid_ = false;
       present(latest_);
       continue;
     }
@@ -233,28 +383,6 @@ bool NcursesTerminal::read_keys(KeyQueue& queue) {
     queue.insert(queue.end(), codes.begin(), codes.end());
     return true;
   }
-}
-
-void NcursesTerminal::print_last_screen() const {
-  std::string out;
-  for (int row = 1; row <= kRows; ++row) {
-    int current = -1;
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = latest_.cell(Position{column, row});
-      if (cell.attribute != current) {
-        current = cell.attribute;
-        const int foreground = current & 0x0F;
-        char sgr[32];
-        std::snprintf(sgr, sizeof sgr, "\033[0;%d;%d%sm",
-                      (foreground >= 8 ? 90 : 30) + kAnsiOfPc[foreground & 7],
-                      40 + kAnsiOfPc[(current >> 4) & 7], (current & 0x80) != 0 ? ";5" : "");
-        out += sgr;
-      }
-      append_utf8(out, glyph_of(cell.character));
-    }
-    out += "\033[0m\n";
-  }
-  std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 }  // namespace addressbook

@@ -8,12 +8,14 @@
 #include "console/key_source.h"
 #include "console/screen_model.h"
 
+struct screen;  // ncurses' SCREEN
+
 namespace addressbook {
 
 // The real terminal through ncursesw: shows the screen model with the PC palette and code
 // page, and turns the terminal's keys into the codes the program expects. While it exists the
 // terminal is in program mode; its destructor, and the fatal signals, give the terminal back
-// with the last screen left in view.
+// with the last screen left in view and the cursor on the row below it.
 class NcursesTerminal final : public Display, public KeySource {
  public:
   // Nothing, with the reason in error, when the terminal cannot be set up.
@@ -27,13 +29,13 @@ class NcursesTerminal final : public Display, public KeySource {
   bool read_keys(KeyQueue& queue) override;
 
  private:
-  NcursesTerminal();
+  explicit NcursesTerminal(struct screen* terminal_screen);
   void set_up_colours();
   bool too_small() const;
   void draw(const ScreenModel& screen, bool everything);
   void show_size_notice();
-  void print_last_screen() const;
 
+  struct screen* screen_;
   ScreenModel latest_;  // the model as last presented
   ScreenModel shown_;   // what the terminal holds now
   bool shown_valid_ = false;

@@ -20,6 +20,7 @@
 #   e2e_screen                    the screen as text: 25 rows, trailing blanks dropped
 #   e2e_row ROW                   one row of e2e_screen
 #   e2e_screen_sgr                the screen with its colours (capture-pane -e)
+#   e2e_scrollback                what scrolled off the top, then the screen, as text
 #   e2e_style_at COL ROW          the style of one cell, e.g. "fg=93 bg=44 blink"
 #                                 (fg/bg are SGR codes or "default"; flags: bold dim underline
 #                                 blink reverse, in that order)
@@ -43,7 +44,7 @@ export LC_ALL=C.UTF-8
 E2E_ROWS=25
 E2E_COLUMNS=80
 E2E_TERM=tmux-256color
-E2E_PROMPT='e2e-shell$ '
+E2E_PROMPT='e2e-shell$'
 E2E_SOCKET="addressbook-e2e-$$-$RANDOM"
 E2E_TARGET=e2e
 E2E_STATE=$(mktemp -d "${TMPDIR:-/tmp}/addressbook-e2e.XXXXXX")
@@ -126,6 +127,8 @@ e2e_screen() {
 }
 
 e2e_row() { e2e_screen | sed -n "${1}p"; }
+
+e2e_scrollback() { e2e_tmux capture-pane -p -S - -t "$E2E_TARGET" | sed 's/[[:space:]]*$//'; }
 
 e2e_screen_sgr() { e2e_tmux capture-pane -p -e -N -t "$E2E_TARGET"; }
 

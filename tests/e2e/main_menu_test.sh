@@ -1,0 +1,125 @@
+# The welcome text, the main menu, the invalid-choice message, the introduction and the way
+# out, as a user sees them in an 80x25 terminal.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+binary=$1
+introduction="$(dirname "$binary")/../share/addressbook/drives/d/tc/introd.txt"
+[ -r "$introduction" ] || e2e_fail "the build did not put the introduction at $introduction"
+
+normal="fg=93 bg=44"
+error_colour="fg=30 bg=44 blink"
+
+expect_menu() {
+  e2e_expect_screen <<'EOF'
+
+
+
+[0] -- Introduction
+[1] -- Add Entry
+[2] -- Delete Entry
+[3] -- Find Name
+[4] -- Find Phone No.
+[5] -- List All Entries
+[6] -- Sort Entries
+[7] -- Load Database
+[8] -- Exit
+
+Select an option :
+
+
+
+
+
+
+
+
+
+
+Please Select an option between 1 and 8,
+EOF
+  local row
+  for ((row = 1; row <= 25; row++)); do e2e_expect_style 1 "$row" 80 "$normal"; done
+  [ "$(e2e_cursor)" = "21 14 1" ] || e2e_fail "the cursor should wait visible at (21,14): $(e2e_cursor)"
+}
+
+wait_menu() {
+  e2e_wait_row 25 "Please Select an option between 1 and 8,"
+  e2e_wait_gone "Error :"
+  expect_menu
+}
+
+expect_invalid_choice_message() {
+  e2e_wait_row 14 "Error : Select an option between 1 and 8"
+  [ "$(e2e_row 14)" = "Select an option :  Error : Select an option between 1 and 8" ] ||
+    e2e_fail "the message should stand behind the prompt from column 21: '$(e2e_row 14)'"
+  e2e_expect_style 1 14 20 "$normal"
+  e2e_expect_style 21 14 40 "$error_colour"
+  e2e_expect_style 61 14 20 "$normal"
+}
+
+e2e_start "$binary"
+
+# The welcome text alone on row 25 from column 30, in the start-up colours (light grey on black).
+e2e_wait_text "Welcome to ADDRESS BOOK"
+{
+  printf '\n%.0s' {1..24}
+  printf '%29s%s\n' "" "Welcome to ADDRESS BOOK"
+} | e2e_expect_screen
+e2e_expect_style 30 25 23 "fg=37 bg=40"
+
+wait_menu
+
+# A letter: the message blinks black on blue and waits; the next key only dismisses it.
+e2e_keys q
+expect_invalid_choice_message
+e2e_keys 1
+wait_menu
+
+# A lone Escape is a key of its own, not the start of a sequence.
+e2e_keys Escape
+expect_invalid_choice_message
+e2e_keys Space
+wait_menu
+
+# A cursor key: its first code brings up the message and its second dismisses it at once, so
+# the next letter meets the menu, not the message's key wait.
+e2e_keys Up q
+expect_invalid_choice_message
+e2e_keys z
+wait_menu
+
+# Key 0: the introduction, character by character, in the normal colours; a key goes back.
+e2e_keys 0
+e2e_wait_gone "[8] -- Exit"
+last_line=$(tr -d '\r' <"$introduction" | sed '/^$/d' | tail -n 1)
+e2e_wait_text "$last_line" 90
+tr -d '\r' <"$introduction" | e2e_expect_screen
+for ((row = 1; row <= 25; row++)); do e2e_expect_style 1 "$row" 80 "$normal"; done
+e2e_keys k
+wait_menu
+
+# Key 8, then x: the program ends with status 0, its last screen stays in view and the prompt
+# follows on the next row in the terminal's own colours.
+# (While the exit dialog is not there yet, key 8 alone ends the program from the menu.)
+last_screen=$(e2e_screen)
+e2e_keys 8
+dialog_or_end() { e2e_has_ended || e2e_has_text "Press 'y' to confirm, 'x' for exiting without saving"; }
+e2e_poll 10 "the exit dialog" dialog_or_end
+if ! e2e_has_ended; then
+  last_screen=$(e2e_screen)
+  e2e_keys x
+fi
+e2e_wait_exit
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the program should end with status 0, not $E2E_STATUS"
+e2e_wait_text "$E2E_PROMPT"
+kept=$(e2e_scrollback | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')
+expected_tail="$last_screen
+$E2E_PROMPT"
+[ "${kept: -${#expected_tail}}" = "$expected_tail" ] ||
+  e2e_fail "the last screen should stay in view with the prompt below it; the terminal holds:
+$kept"
+prompt_row=$(e2e_screen | grep -nF "$E2E_PROMPT" | tail -n 1 | cut -d: -f1)
+e2e_expect_style 1 "$prompt_row" "${#E2E_PROMPT}" "fg=default bg=default"
+e2e_expect_style 1 $((prompt_row - 1)) 80 "$normal"
+
+e2e_pass
