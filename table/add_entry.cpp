@@ -49,11 +49,17 @@ bool read_entry(Console& console, MenuBuffers& buffers) {
   console.cprintf("Please Add Your Entry,leave blank to quit to main menu");
   console.gotoxy(1, 6);
   buffers.iname = ask(console, "Enter Name : ");
-  if (buffers.iname.empty()) return false;
+  if (buffers.iname.empty()) {
+    return false;
+  }
   buffers.iadd = ask(console, "Enter Address : ");
-  if (buffers.iadd.empty()) return false;
+  if (buffers.iadd.empty()) {
+    return false;
+  }
   buffers.iphone = ask(console, "Enter Phone No. : ");
-  if (buffers.iphone.empty()) return false;
+  if (buffers.iphone.empty()) {
+    return false;
+  }
   console.clrscr();
 
   std::int16_t error_name = chkstrdig(buffers.iname, kNameLimit);
@@ -68,7 +74,9 @@ bool read_entry(Console& console, MenuBuffers& buffers) {
     console.textcolor(kColourYellow);
     console.gotoxy(1, 6);
     buffers.iname = ask(console, "Enter Name : ");
-    if (buffers.iname.empty()) return false;
+    if (buffers.iname.empty()) {
+      return false;
+    }
     console.clrscr();
     error_name = chkstrdig(buffers.iname, kNameLimit);
   }
@@ -81,7 +89,9 @@ bool read_entry(Console& console, MenuBuffers& buffers) {
     console.textcolor(kColourYellow);
     console.gotoxy(1, 6);
     buffers.iphone = ask(console, "Enter Phone No. : ");
-    if (buffers.iphone.empty()) return false;
+    if (buffers.iphone.empty()) {
+      return false;
+    }
     error_iphone = chkstrdig(buffers.iphone, kPhoneTextLimit);
   }
   return true;

@@ -51,7 +51,9 @@ void delete_by_name(Console& console, EntryTable& table, MenuBuffers& buffers) {
 
 std::int16_t DeleteEntry(Console& console, EntryTable& table, std::string_view nam) {
   std::int16_t del_found_flag = -1;
-  if (table.add_count == 0) return -1;
+  if (table.add_count == 0) {
+    return -1;
+  }
   const std::int16_t n = table.add_count;
   std::int16_t k = 0;
   while (k < n - table.del_entry) {

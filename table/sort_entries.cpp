@@ -31,7 +31,9 @@ void sort_entries(Console& console, EntryTable& table) {
 }
 
 std::int16_t SortAllEntries(EntryTable& table) {
-  if (table.add_count == 0) return -1;
+  if (table.add_count == 0) {
+    return -1;
+  }
   const int n = table.add_count;
   // Every pass compares every neighbouring pair; equal names never move past each other, so
   // entries with the same name keep their order.

@@ -42,7 +42,9 @@ void expect_error_screen(const Session& session, const std::string& message,
 void expect_quit_screen(const Session& session, const std::string& what) {
   EXPECT_EQ(session.row_text(25), "You Chose To Quit") << what;
   EXPECT_EQ(session.attribute_at({1, 25}), kNormalAttribute) << what;
-  for (const int row : {4, 6, 7, 8}) EXPECT_EQ(session.row_text(row), "") << what;
+  for (const int row : {4, 6, 7, 8}) {
+    EXPECT_EQ(session.row_text(row), "") << what;
+  }
   EXPECT_EQ(session.cursor(), (Position{18, 25})) << what;
 }
 
@@ -85,7 +87,9 @@ TEST(AddEntry, EmptyAnswerQuitsAndKeepsOnlyTheEntriesStoredBefore) {
     session.type("Bob");
     session.type("Mill");
     session.type("2");
-    for (const std::string& answer : answers) session.type(answer);
+    for (const std::string& answer : answers) {
+      session.type(answer);
+    }
     session.press_enter();
     expect_quit_screen(session, what);
     EXPECT_EQ(entries_of(session.table()),

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "console/backend/key_decoder.h"
 #include "tests/support/session.h"
 
 namespace addressbook::testing {
 namespace {
 
 constexpr Attribute kBlinkingBlackOnBlue = 0x90;
-constexpr std::uint8_t kScanCursorUp = 72;
 
 std::string confirmation(int record) {
   char text[80];
-  std::snprintf(text, sizeof text, "DELETE record[%3d]?, Press 'Y' to confirm , anykey to cancel.",
-                record);
+  static_cast<void>(std::snprintf(
+      text, sizeof text, "DELETE record[%3d]?, Press 'Y' to confirm , anykey to cancel.", record));
   return text;
 }
 
@@ -173,7 +173,9 @@ TEST(DeleteEntry, AbsentNameShowsTheBlinkingErrorOnRowTwentyFive) {
   for (const Case c : {Case{"Bob", true}, Case{"bob", false}, Case{"Bo", false},
                        Case{"Bobby", false}, Case{"John", false}, Case{long_word.c_str(), false}}) {
     Session session;
-    if (!c.empty_table) fill_table(session.table(), entries);
+    if (!c.empty_table) {
+      fill_table(session.table(), entries);
+    }
     start_delete(session, c.typed);
     const std::string what = std::string("name \"") + c.typed + '"';
     // The two line feeds scroll the heading from row 4 to row 2.
@@ -205,6 +207,7 @@ TEST(DeleteEntry, LeftoversBehindTheEntriesAreNeverOffered) {
 TEST(DeleteEntry, FullTableShiftsEveryRowUpAndNeverWritesTheSpareRow) {
   Session session;
   std::vector<EntryRow> rows;
+  rows.reserve(kMaxEntries);
   for (int number = 0; number < kMaxEntries; ++number) {
     rows.push_back({"N" + std::to_string(number), "A" + std::to_string(number), number});
   }

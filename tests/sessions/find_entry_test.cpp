@@ -21,6 +21,7 @@ void expect_not_found_at_row_eight(const Session& session, const std::string& wh
 
 std::vector<EntryRow> entries_with_phones_from(std::int32_t first, int count) {
   std::vector<EntryRow> rows;
+  rows.reserve(static_cast<std::size_t>(count));
   for (int number = 0; number < count; ++number) {
     rows.push_back({"Name" + std::to_string(number), "Street", first + number});
   }

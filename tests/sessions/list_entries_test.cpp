@@ -12,6 +12,7 @@ constexpr Attribute kBlinkingBlackOnBlue = 0x90;
 
 std::vector<EntryRow> numbered_entries(int count) {
   std::vector<EntryRow> rows;
+  rows.reserve(static_cast<std::size_t>(count));
   for (int number = 0; number < count; ++number) {
     rows.push_back({"Name" + std::to_string(number), "Street" + std::to_string(number), number});
   }
@@ -35,7 +36,9 @@ TEST(ListAllEntries, ShowsOneEntryPerKeyThenSuccess) {
   EXPECT_EQ(session.row_text(12), "Phone : -1");
   EXPECT_EQ(session.row_text(14), "");
   EXPECT_EQ(session.cursor(), (Position{1, 14}));
-  for (const int row : {2, 3, 4, 5, 9, 13}) EXPECT_EQ(session.row_text(row), "") << row;
+  for (const int row : {2, 3, 4, 5, 9, 13}) {
+    EXPECT_EQ(session.row_text(row), "") << row;
+  }
 
   session.press("x");
   EXPECT_EQ(session.row_text(14), "List Successful");
@@ -68,7 +71,9 @@ TEST(ListAllEntries, ResultLineFollowsTheLastEntryAndStaysOnRowTwentyFiveOnceScr
     Session session;
     fill_table(session.table(), numbered_entries(c.entries));
     session.press("5");
-    for (int key = 0; key < c.entries; ++key) session.press("x");
+    for (int key = 0; key < c.entries; ++key) {
+      session.press("x");
+    }
     EXPECT_EQ(session.row_text(c.result_row), "List Successful") << c.entries << " entries";
     EXPECT_EQ(session.cursor(), (Position{16, c.result_row})) << c.entries << " entries";
     const int last = c.entries - 1;
@@ -83,7 +88,9 @@ TEST(ListAllEntries, HundredEntriesNeedHundredKeysAndEndWithRecordHundred) {
   Session session;
   fill_table(session.table(), numbered_entries(kMaxEntries));
   session.press("5");
-  for (int key = 0; key < kMaxEntries - 1; ++key) session.press("x");
+  for (int key = 0; key < kMaxEntries - 1; ++key) {
+    session.press("x");
+  }
   // The last entry has just been written and waits for its key.
   EXPECT_EQ(session.row_text(21), "99Name  [100] : Name99");
   EXPECT_EQ(session.row_text(23), "Phone : 99");

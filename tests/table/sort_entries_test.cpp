@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,9 @@ namespace {
 
 std::vector<std::string> names_of(const EntryTable& table) {
   std::vector<std::string> names;
-  for (const EntryRow& row : entries_of(table)) names.push_back(row.name);
+  for (const EntryRow& row : entries_of(table)) {
+    names.push_back(row.name);
+  }
   return names;
 }
 
@@ -34,7 +35,9 @@ TEST(SortAllEntries, OrdersNamesByUnsignedBytes) {
   for (const OrderCase& c : cases) {
     EntryTable table;
     std::vector<EntryRow> rows;
-    for (const std::string& name : c.before) rows.push_back({name, "", 0});
+    for (const std::string& name : c.before) {
+      rows.push_back({name, "", 0});
+    }
     fill_table(table, rows);
     EXPECT_EQ(SortAllEntries(table), 0);
     EXPECT_EQ(names_of(table), c.after) << "first name before: " << c.before.front();
@@ -55,10 +58,9 @@ TEST(SortAllEntries, EqualNamesKeepTheirOrderAndTheirOwnFields) {
 TEST(SortAllEntries, HundredEntriesInReverseEndAscending) {
   EntryTable table;
   std::vector<EntryRow> rows;
+  rows.reserve(kMaxEntries);
   for (int number = kMaxEntries - 1; number >= 0; --number) {
-    char name[8];
-    std::snprintf(name, sizeof name, "N%02d", number);
-    rows.push_back({name, "", number});
+    rows.push_back({(number < 10 ? "N0" : "N") + std::to_string(number), "", number});
   }
   fill_table(table, rows);
   EXPECT_EQ(SortAllEntries(table), 0);
