@@ -1,0 +1,27 @@
+# The manual page renders cleanly and holds every section a user looks for.
+source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
+
+page="$(dirname "${BASH_SOURCE[0]}")/../../doc/addressbook.1"
+if ! command -v groff >/dev/null 2>&1 || ! command -v man >/dev/null 2>&1; then
+  echo "SKIP: groff and man are needed"
+  exit 77
+fi
+
+warnings=$(groff -man -ww -z "$page" 2>&1)
+[ -z "$warnings" ] || sc_fail "groff warns about the manual page:
+$warnings"
+
+MANWIDTH=80 man -l "$page" 2>"$SC_ERR" | cat >"$SC_OUT"
+[ ! -s "$SC_ERR" ] || sc_fail "man -l complained"
+for section in NAME SYNOPSIS DESCRIPTION KEYS SCREENS 'DATABASE FILE FORMAT' FILES \
+  'SCRIPTED USE' 'EXIT STATUS'; do
+  grep -qx "$section" "$SC_OUT" || sc_fail "the manual page has no section $section"
+done
+long=$(while IFS= read -r line; do [ ${#line} -le 80 ] || echo "$line"; done <"$SC_OUT")
+[ -z "$long" ] || sc_fail "lines wider than 80 columns:
+$long"
+# Quoted messages must read as the program writes them, never split by a hyphen.
+! grep -q $'\u2010$' "$SC_OUT" || sc_fail "a word is hyphenated at a line end"
+grep -qF 'Ann\tHill\t5551234\r\n' "$SC_OUT" || sc_fail "the database example is missing"
+
+sc_pass
