@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The entry commands as a user meets them in an 80x25 terminal: two entries added, listed,
 # found by name and by phone number, sorted, and one deleted again.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
