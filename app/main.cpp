@@ -1,9 +1,10 @@
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "app/fixed_paths.h"
@@ -21,6 +22,10 @@ std::filesystem::path own_executable() {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path("addressbook") : path;
+}
+
+void report(std::string_view message) {
+  std::cerr << "addressbook: " << message << '\n';
 }
 
 // The menu loop until the program ends; the way it ended.
@@ -52,21 +57,22 @@ int main() {
     std::cout.flush();
   } else {
     if (isatty(STDOUT_FILENO) == 0) {
-      std::fprintf(stderr,
-                   "addressbook: standard output is not a terminal; to run without one, "
-                   "give the keys on standard input\n");
+      report(
+          "standard output is not a terminal; to run without one, give the keys on standard input");
       return kStatusNoTerminal;
     }
     std::string error;
     std::unique_ptr<NcursesTerminal> terminal = NcursesTerminal::open(error);
     if (!terminal) {
-      std::fprintf(stderr, "addressbook: %s\n", error.c_str());
+      report(error);
       return kStatusNoTerminal;
     }
     SteadyClock clock;
     ending = run(*terminal, *terminal, clock, setup);
     terminal.reset();  // gives the terminal back before anything more is said
   }
-  if (!ending.message.empty()) std::fprintf(stderr, "addressbook: %s\n", ending.message.c_str());
+  if (!ending.message.empty()) {
+    report(ending.message);
+  }
   return ending.status;
 }

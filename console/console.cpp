@@ -82,7 +82,9 @@ void Console::error_printf(const char* format, ...) {
 int Console::getch() {
   if (key_queue_.empty()) {
     display_.present(screen_);
-    if (!keys_.read_keys(key_queue_)) end_of_input();
+    if (!keys_.read_keys(key_queue_)) {
+      end_of_input();
+    }
   }
   const std::uint8_t code = key_queue_.front();
   key_queue_.pop_front();
@@ -100,8 +102,12 @@ void Console::type_line() {
   if (key_queue_.empty() && keys_.reads_lines()) {
     display_.present(screen_);
     std::string whole;
-    if (!keys_.read_line(whole)) end_of_input();
-    for (const char character : whole) edit_typed(line, static_cast<std::uint8_t>(character));
+    if (!keys_.read_line(whole)) {
+      end_of_input();
+    }
+    for (const char character : whole) {
+      edit_typed(line, static_cast<std::uint8_t>(character));
+    }
   } else {
     for (int code = getch(); code != kKeyEnter; code = getch()) {
       if (code == kKeyExtended) {
@@ -118,7 +124,9 @@ void Console::type_line() {
 
 void Console::edit_typed(TypedLine& line, int code) {
   if (code == kKeyBackspace) {
-    if (line.text.empty()) return;
+    if (line.text.empty()) {
+      return;
+    }
     line.text.pop_back();
     erase_last_typed(line.marks.back());
     line.marks.pop_back();

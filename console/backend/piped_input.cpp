@@ -29,10 +29,14 @@ std::string screen_as_text(const ScreenModel& screen) {
 }
 
 void PipedInput::write_screen_if_changed() {
-  if (written_any_ && latest_.version() == written_version_) return;
+  if (written_any_ && latest_.version() == written_version_) {
+    return;
+  }
   std::string text = screen_as_text(latest_);
   written_version_ = latest_.version();
-  if (written_any_ && text == written_text_) return;
+  if (written_any_ && text == written_text_) {
+    return;
+  }
   written_any_ = true;
   written_text_ = std::move(text);
   transcript_ << written_text_ << kScreenEnd;
@@ -43,7 +47,9 @@ void PipedInput::write_screen_if_changed() {
 bool PipedInput::read_keys(KeyQueue& queue) {
   write_screen_if_changed();
   const std::istream::int_type byte = script_.get();
-  if (byte == std::istream::traits_type::eof()) return false;
+  if (byte == std::istream::traits_type::eof()) {
+    return false;
+  }
   queue.push_back(byte == '\n' ? kKeyEnter : static_cast<std::uint8_t>(byte));
   return true;
 }
@@ -51,8 +57,12 @@ bool PipedInput::read_keys(KeyQueue& queue) {
 bool PipedInput::read_line(std::string& line) {
   write_screen_if_changed();
   line.clear();
-  if (!std::getline(script_, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!std::getline(script_, line)) {
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') {
+    line.pop_back();
+  }
   return true;
 }
 

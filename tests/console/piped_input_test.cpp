@@ -31,7 +31,9 @@ std::vector<std::string> screens_of(const std::string& transcript) {
 std::string line_of(const std::string& screen, int row) {
   std::istringstream lines(screen);
   std::string line;
-  for (int number = 1; number <= row; ++number) std::getline(lines, line);
+  for (int number = 1; number <= row; ++number) {
+    std::getline(lines, line);
+  }
   return line;
 }
 
@@ -58,8 +60,10 @@ struct Piped {
 
 TEST(PipedInputKeys, EachByteIsOneKeyAndLineFeedIsEnter) {
   Piped run("a\n\r\x01\xC9");
-  std::vector<int> codes;
-  for (int count = 0; count < 5; ++count) codes.push_back(run.console.getch());
+  std::vector<int> codes(5);
+  for (int& code : codes) {
+    code = run.console.getch();
+  }
   EXPECT_EQ(codes, (std::vector<int>{'a', 13, 13, 1, 0xC9}));
 }
 
