@@ -1,9 +1,17 @@
 # Thin wrapper around CMake: the program builds in build/, the sanitized test build in build/test/.
 BUILD_DIR := build
 TEST_DIR := build/test
+BENCH_DIR := build/bench
+TIDY_DIR := build/tidy
+FUZZ_DIR := build/fuzz
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
 
-.PHONY: all run test clean
+# The tree's own C++ sources; build output is never among them.
+SOURCE_DIRS := app bench console dbfile fuzz table tests
+SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+
+.PHONY: all run test clean format format-check tidy bench fuzz
 
 all:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DADDRESSBOOK_TESTS=OFF
@@ -19,3 +27,49 @@ test:
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Rewrites every source in the repository's style (.clang-format).
+format:
+	clang-format -i $(SOURCES)
+
+# Fails when a source is not in the repository's style; changes nothing.
+format-check:
+	clang-format --dry-run -Werror $(SOURCES)
+
+# clang-tidy with the repository's .clang-tidy over every source the build compiles, fuzz
+# targets included (configured with clang, never built); fails on any finding.
+tidy:
+	cmake -S . -B $(TIDY_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DADDRESSBOOK_FUZZ=ON \
+	  -DADDRESSBOOK_TESTS=ON -DADDRESSBOOK_BENCH=ON >/dev/null
+	@# The header filter is given here as well, with absolute paths: the compilation database
+	@# names headers by absolute path, which a filter starting at the folder name never matches.
+	run-clang-tidy -p $(TIDY_DIR) -quiet -j $(JOBS) \
+	  -header-filter='$(CURDIR)/(console|app|table|dbfile)/' \
+	  '$(CURDIR)/($(shell echo $(SOURCE_DIRS) | tr ' ' '|'))/' 2>&1 | \
+	  sed 's/\x1b\[[0-9;]*m//g' | grep -vE '^[0-9]+ warnings? generated\.$$' | tee $(TIDY_DIR)/tidy.log
+	@if grep -qE ': (warning|error):' $(TIDY_DIR)/tidy.log; then \
+	  echo "clang-tidy: $$(grep -E ': (warning|error):' $(TIDY_DIR)/tidy.log | sort -u | wc -l)" \
+	    "findings, listed in $(TIDY_DIR)/tidy.log"; exit 1; fi
+	@echo "clang-tidy: no findings"
+
+# The benchmarks, built for speed (Release), each run in turn; bench/*_bench.sh scripts get the
+# program built alongside.
+bench:
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_TESTS=OFF \
+	  -DADDRESSBOOK_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@set -e; for source in bench/*_bench.cpp; do \
+	  name=$$(basename "$$source" .cpp); echo "== $$name"; ./$(BENCH_DIR)/bin/$$name; done
+	@set -e; for script in bench/*_bench.sh; do [ -e "$$script" ] || continue; \
+	  echo "== $$script"; bash "$$script" ./$(BENCH_DIR)/bin/addressbook; done
+
+# Every libFuzzer target for FUZZ_SECONDS each (clang), each with its corpus in build/fuzz/.
+fuzz:
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DADDRESSBOOK_FUZZ=ON \
+	  -DADDRESSBOOK_TESTS=OFF -DADDRESSBOOK_BENCH=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@# Absolute paths: a target may change its current folder.
+	@set -e; for source in fuzz/*_fuzz.cpp; do \
+	  name=$$(basename "$$source" .cpp); corpus=$(abspath $(FUZZ_DIR))/corpus/$$name; \
+	  mkdir -p "$$corpus"; echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  $(abspath $(FUZZ_DIR))/bin/$$name -max_total_time=$(FUZZ_SECONDS) "$$corpus"; done
