@@ -1,10 +1,59 @@
 #include "dbfile/exit_save.h"
 
+#include <string>
+
+#include "dbfile/posix_file_operations.h"
+#include "dbfile/save_file.h"
+
 namespace addressbook {
 
-void exit_dialog(Console& console, const EntryTable& table) { exitmenu(console, table); }
+namespace {
 
-// Until saving lands, leaving without saving is the one way out.
-void exitmenu(Console& console, const EntryTable& /*table*/) { console.exit(0); }
+void save_and_exit(Console& console, const EntryTable& table, FileOperations& files) {
+  console.printf("\nEnter the path and filename e.g. c:\\add_book.txt\n");
+  const std::string filename_path = console.gets();
+  console.printf("\nTo add the loded data to the Existing record press 'a'\n");
+  console.printf("\nTo create a fresh record overwriting any existing record press 'w'\n");
+  const std::string option = console.gets();
+  SaveOutcome outcome = SaveOutcome::not_opened;
+  if (option == "a") {
+    outcome = save_database(files, table, filename_path, SaveMode::append);
+  } else if (option == "w") {
+    outcome = save_database(files, table, filename_path, SaveMode::replace);
+  }
+  if (outcome == SaveOutcome::saved) console.exit(0);
+  console.textcolor(kColourBlackBlinking);
+  if (outcome == SaveOutcome::not_opened) {
+    console.error_printf("\nError opening file! Can't save database");
+  } else {
+    console.error_printf("\nError writing file! The database was not saved");
+  }
+  console.textcolor(kColourYellow);
+  console.getch();
+}
+
+}  // namespace
+
+void exit_dialog(Console& console, const EntryTable& table) {
+  console.clrscr();
+  exitmenu(console, table);
+}
+
+void exitmenu(Console& console, const EntryTable& table) {
+  PosixFileOperations files;
+  exitmenu(console, table, files);
+}
+
+void exitmenu(Console& console, const EntryTable& table, FileOperations& files) {
+  console.printf("\n\nDo you want to save address book before exit.\n");
+  console.printf("\nPress 'y' to confirm, 'x' for exiting without saving, anykey to cancel.\t");
+  const int save_opt = console.getch();
+  console.flushall();
+  if (save_opt == 'y' || save_opt == 'Y') {
+    save_and_exit(console, table, files);
+  } else if (save_opt == 'x' || save_opt == 'X') {
+    console.exit(0);
+  }
+}
 
 }  // namespace addressbook

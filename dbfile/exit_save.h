@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "dbfile/file_operations.h"
 #include "table/entry_table.h"
 
 namespace addressbook {
@@ -9,7 +10,9 @@ namespace addressbook {
 void exit_dialog(Console& console, const EntryTable& table);
 
 // Asks whether to save first; ends the program through console.exit, or returns to the menu
-// when the user cancels or the save failed.
+// when the user cancels or the save failed. The table is only read.
 void exitmenu(Console& console, const EntryTable& table);
+// The same, saving through the given file operations.
+void exitmenu(Console& console, const EntryTable& table, FileOperations& files);
 
 }  // namespace addressbook
