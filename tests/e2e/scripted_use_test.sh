@@ -45,6 +45,10 @@ expect_entry_screen() {
   sc_expect_screen "$number" < <(sc_rows "${rows[@]}")
 }
 
+exit_question=("3:Do you want to save address book before exit."
+  "5:Press 'y' to confirm, 'x' for exiting without saving, anykey to cancel.")
+expect_exit_question() { sc_expect_screen "$1" < <(sc_rows "${exit_question[@]}"); }
+
 # --- An entry typed with CR LF line ends, then listed: every screen in order. ---
 sc_run $'1Ann\r\nHill\r\n5551234\r\n\r\n\n5  8x'
 sc_expect_status 0
@@ -78,7 +82,37 @@ Phone : 5551234
 List Successful
 SCREEN
 expect_menu 10
+expect_exit_question 11
+[ "$(sc_screen_count)" = 11 ] || sc_fail "expected 11 screens, the transcript holds $(sc_screen_count)"
 [ -z "$(ls -A "$SC_DIR")" ] || sc_fail "leaving without saving wrote a file"
+
+# --- One entry added and saved: the transcript to the end, and the file byte for byte. ---
+sc_run $'1Ann\nHill\n5551234\n\n\n8yout.txt\nw\n'
+sc_expect_status 0
+expect_menu 1
+expect_entry_screen 2
+expect_entry_screen 3 Ann
+expect_entry_screen 4 Ann Hill
+expect_entry_screen 5
+sc_expect_screen 6 < <(sc_rows "25:You Chose To Quit")
+expect_menu 7
+expect_exit_question 8
+sc_expect_screen 9 < <(sc_rows "${exit_question[@]}" "6:Enter the path and filename e.g. c:\\add_book.txt")
+sc_expect_screen 10 < <(sc_rows "${exit_question[@]}" "6:Enter the path and filename e.g. c:\\add_book.txt" \
+  "7:out.txt" "9:To add the loded data to the Existing record press 'a'" \
+  "11:To create a fresh record overwriting any existing record press 'w'")
+[ "$(sc_screen_count)" = 10 ] || sc_fail "expected 10 screens, the transcript holds $(sc_screen_count)"
+[ ! -s "$SC_ERR" ] || sc_fail "a saved run wrote to standard error"
+sc_expect_file "$SC_DIR/out.txt" '41 6E 6E 09 48 69 6C 6C 09 35 35 35 31 32 33 34 0D 0A'
+
+# --- The saved file loaded again by a later run, then listed. ---
+sc_run $'7out.txt\n 5  8x'
+sc_expect_status 0
+sc_expect_screen 3 < <(sc_rows "1:>>load Database<<" \
+  "8:Enter Path and File name of the database e.g. c:\\add_book.txt" "9:out.txt" "10:Databse loaded")
+sc_expect_screen 5 < <(sc_rows "1:>>List All<<" "6:0Name  [  1] : Ann" "7:Address : Hill" \
+  "8:Phone : 5551234")
+rm -f "$SC_DIR/out.txt"
 
 # --- The end of input ends the program with a message and a failure status. ---
 sc_run $'1Ann\nHill'
@@ -91,6 +125,12 @@ expect_entry_screen 4 Ann Hill
 sc_run ''
 sc_expect_status 1
 expect_menu 1
+
+# Input that ends in the save dialog, after the path and before the answer, saves nothing.
+sc_run $'1Ann\nHill\n5551234\n\n\n8yout.txt\n'
+sc_expect_status 1
+[ "$(cat "$SC_ERR")" = "addressbook: end of input" ] || sc_fail "the end of input was not reported"
+[ -z "$(ls -A "$SC_DIR")" ] || sc_fail "the end of input in the save dialog wrote a file"
 
 # --- A terminal for the keys but none for the screen: a clear refusal. ---
 if command -v script >/dev/null 2>&1; then
