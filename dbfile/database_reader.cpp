@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string>
 
+#include "dbfile/database_path.h"
+
 namespace addressbook {
 
 namespace {
@@ -16,10 +18,7 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 }  // namespace
 
 std::optional<DatabaseReader> DatabaseReader::open(std::string_view path, std::size_t max_records) {
-  // A zero byte would silently shorten the path to another file's name.
-  if (path.size() > kMaxPathLength || path.find('\0') != std::string_view::npos) {
-    return std::nullopt;
-  }
+  if (!is_usable_path(path)) return std::nullopt;
   const std::string terminated(path);
   // Without O_NONBLOCK, opening a pipe nobody writes to would wait for ever.
   const int descriptor = ::open(terminated.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

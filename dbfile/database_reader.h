@@ -9,9 +9,6 @@
 
 namespace addressbook {
 
-// The longest path a load or a save uses; a longer one cannot be opened.
-inline constexpr std::size_t kMaxPathLength = 4095;
-
 // A database file open for reading, cut into records as they are asked for. Reading stops
 // as soon as the records asked for are known, so the rest of a large file costs nothing.
 class DatabaseReader {

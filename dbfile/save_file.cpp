@@ -3,17 +3,12 @@
 #include <cstddef>
 #include <string>
 
-#include "dbfile/database_reader.h"
+#include "dbfile/database_path.h"
 #include "dbfile/record_format.h"
 
 namespace addressbook {
 
 namespace {
-
-bool usable_path(std::string_view path) {
-  return !path.empty() && path.size() <= kMaxPathLength &&
-         path.find('\0') == std::string_view::npos;
-}
 
 std::error_code write_records(FileOperations& files, const EntryTable& table, SaveFile& f1,
                               bool line_end_first) {
@@ -41,7 +36,7 @@ void undo(FileOperations& files, SaveFile& f1, OpenPurpose purpose) {
 
 SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::string_view path,
                           SaveMode mode) {
-  if (!usable_path(path)) return SaveOutcome::not_opened;
+  if (!is_usable_path(path)) return SaveOutcome::not_opened;
   SaveTarget target;
   if (files.inspect(std::filesystem::path(path), target)) return SaveOutcome::not_opened;
   OpenPurpose purpose = OpenPurpose::replacement;
