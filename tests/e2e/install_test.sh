@@ -1,3 +1,4 @@
+# shellcheck shell=bash source=tests/e2e/scripted_lib.sh
 # Installation into a prefix: the program, its introduction file and its manual page, and the
 # installed program finds its introduction file from any current folder.
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"

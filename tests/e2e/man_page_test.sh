@@ -1,3 +1,4 @@
+# shellcheck shell=bash source=tests/e2e/scripted_lib.sh
 # The manual page renders cleanly and holds every section a user looks for.
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
 

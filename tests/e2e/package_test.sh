@@ -1,3 +1,4 @@
+# shellcheck shell=bash source=tests/e2e/scripted_lib.sh
 # The Debian package from CPack: its files and fields, and the program it carries runs
 # where the package put it.
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
@@ -17,7 +18,7 @@ first_line=$(head -n 1 "$(dirname "${BASH_SOURCE[0]}")/../../data/introd.txt" | 
 (cd "$SC_STATE" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$SC_STATE/package") \
   >"$SC_STATE/cpack.log" 2>&1 || sc_fail "cpack failed: $(cat "$SC_STATE/cpack.log")"
 packages=("$SC_STATE"/package/addressbook_*.deb)
-[ ${#packages[@]} = 1 ] && [ -f "${packages[0]}" ] || sc_fail "cpack made no single package"
+if [ ${#packages[@]} != 1 ] || [ ! -f "${packages[0]}" ]; then sc_fail "cpack made no single package"; fi
 deb=${packages[0]}
 
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)

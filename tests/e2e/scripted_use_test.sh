@@ -1,3 +1,4 @@
+# shellcheck shell=bash source=tests/e2e/scripted_lib.sh
 # Scripted use: keys piped into standard input, every screen read back from standard output.
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
 
