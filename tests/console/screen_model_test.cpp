@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -15,12 +14,11 @@
 
 namespace addressbook {
 
-// Internal to this file, and found beside Position when a failed check prints one.
-static std::ostream& operator<<(std::ostream& out, const Position& position) {
-  return out << '(' << position.column << ", " << position.row << ')';
-}
-
 namespace {
+
+std::string text_of(Position position) {
+  return '(' + std::to_string(position.column) + ", " + std::to_string(position.row) + ')';
+}
 
 constexpr Attribute kErrorAttribute = 0x90;  // black, blinking, on blue
 constexpr Attribute kBlackOnRed = 0x40;
@@ -279,9 +277,9 @@ TEST(MoveCursor, PositionsOutsideTheScreenLeaveTheCursorWhereItWas) {
   for (const Position outside : kOutside) {
     ScreenModel screen = screen_at(Position{7, 3});
     screen.move_cursor(outside);
-    EXPECT_EQ(screen.cursor(), (Position{7, 3})) << outside;
+    EXPECT_EQ(screen.cursor(), (Position{7, 3})) << text_of(outside);
     screen.write_painted('q', kNormalAttribute);
-    EXPECT_EQ(screen.cell(Position{7, 3}).character, 'q') << outside;
+    EXPECT_EQ(screen.cell(Position{7, 3}).character, 'q') << text_of(outside);
   }
 }
 
