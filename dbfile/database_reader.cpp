@@ -13,16 +13,20 @@ namespace addressbook {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 }  // namespace
 
 std::optional<DatabaseReader> DatabaseReader::open(std::string_view path, std::size_t max_records) {
-  if (!is_usable_path(path)) return std::nullopt;
+  if (!is_usable_path(path)) {
+    return std::nullopt;
+  }
   const std::string terminated(path);
   // Without O_NONBLOCK, opening a pipe nobody writes to would wait for ever.
   const int descriptor = ::open(terminated.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (descriptor < 0) return std::nullopt;
+  if (descriptor < 0) {
+    return std::nullopt;
+  }
   struct stat facts {};
   if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) {
     ::close(descriptor);
@@ -44,13 +48,19 @@ DatabaseReader::DatabaseReader(DatabaseReader&& other) noexcept
 }
 
 DatabaseReader::~DatabaseReader() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ >= 0) {
+    ::close(descriptor_);
+  }
 }
 
 std::optional<DatabaseRecord> DatabaseReader::next() {
   for (;;) {
-    if (std::optional<DatabaseRecord> record = scanner_.take()) return record;
-    if (scanner_.done()) return std::nullopt;
+    if (std::optional<DatabaseRecord> record = scanner_.take()) {
+      return record;
+    }
+    if (scanner_.done()) {
+      return std::nullopt;
+    }
     if (chunk_begin_ == chunk_end_ && !read_chunk()) {
       scanner_.finish();
       continue;
@@ -63,8 +73,12 @@ std::optional<DatabaseRecord> DatabaseReader::next() {
 bool DatabaseReader::read_chunk() {
   for (;;) {
     const ssize_t count = ::read(descriptor_, chunk_.data(), chunk_.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return false;
+    }
     chunk_begin_ = 0;
     chunk_end_ = static_cast<std::size_t>(count);
     return true;

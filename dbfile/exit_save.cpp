@@ -21,7 +21,9 @@ void save_and_exit(Console& console, const EntryTable& table, FileOperations& fi
   } else if (option == "w") {
     outcome = save_database(files, table, filename_path, SaveMode::replace);
   }
-  if (outcome == SaveOutcome::saved) console.exit(0);
+  if (outcome == SaveOutcome::saved) {
+    console.exit(0);
+  }
   console.textcolor(kColourBlackBlinking);
   if (outcome == SaveOutcome::not_opened) {
     console.error_printf("\nError opening file! Can't save database");

@@ -62,7 +62,9 @@ void LoadDB(Console& console, EntryTable& table) {
   std::int16_t dbfilecount = 0;
   for (std::int16_t count = 0; count < kMaxEntries; ++count) {
     const std::optional<DatabaseRecord> record = f1->next();
-    if (!record) break;
+    if (!record) {
+      break;
+    }
     const std::int16_t error_junk = check_fields(*record);
     if (error_junk == -1) {
       console.textcolor(kColourBlackBlinking);

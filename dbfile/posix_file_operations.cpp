@@ -29,8 +29,12 @@ std::error_code last_error() {
 }
 
 SaveTarget::Kind kind_of(mode_t mode) {
-  if (S_ISREG(mode)) return SaveTarget::Kind::regular_file;
-  if (S_ISCHR(mode)) return SaveTarget::Kind::character_device;
+  if (S_ISREG(mode)) {
+    return SaveTarget::Kind::regular_file;
+  }
+  if (S_ISCHR(mode)) {
+    return SaveTarget::Kind::character_device;
+  }
   return SaveTarget::Kind::other;
 }
 
@@ -54,7 +58,9 @@ std::string random_name() {
 // Makes a finished rename survive a crash; a folder that cannot be synced changes nothing.
 void sync_folder(const fs::path& folder) {
   const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) return;
+  if (handle < 0) {
+    return;
+  }
   ::fsync(handle);
   ::close(handle);
 }
@@ -71,7 +77,9 @@ std::error_code open_replacement(const SaveTarget& target, SaveFile& file) {
     const int handle =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kNewFileMode);
     if (handle < 0) {
-      if (errno == EEXIST) continue;
+      if (errno == EEXIST) {
+        continue;
+      }
       return last_error();
     }
     if (exists &&
@@ -96,7 +104,9 @@ std::error_code open_append(const SaveTarget& target, SaveFile& file) {
     readable = false;
     handle = ::open(target.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
   }
-  if (handle < 0) return last_error();
+  if (handle < 0) {
+    return last_error();
+  }
   struct stat facts {};
   std::error_code error;
   if (::fstat(handle, &facts) != 0) {
@@ -121,16 +131,17 @@ std::error_code open_append(const SaveTarget& target, SaveFile& file) {
 std::error_code open_device(const SaveTarget& target, SaveFile& file) {
   // A device that waits for something before it opens must not hang the dialog.
   const int handle = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (handle < 0) return last_error();
+  if (handle < 0) {
+    return last_error();
+  }
   struct stat facts {};
   std::error_code error;
-  if (::fstat(handle, &facts) != 0) {
+  const int flags = ::fcntl(handle, F_GETFL);
+  if (::fstat(handle, &facts) != 0 || flags < 0 ||
+      ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     error = last_error();
   } else if (!S_ISCHR(facts.st_mode)) {
-    error = error_from(EINVAL);
-  } else if (const int flags = ::fcntl(handle, F_GETFL);
-             flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error = last_error();
+    error = error_from(EINVAL);  // replaced by something else since it was inspected
   }
   if (error) {
     ::close(handle);
@@ -147,7 +158,9 @@ std::error_code PosixFileOperations::inspect(const fs::path& path, SaveTarget& t
   for (int hop = 0;; ++hop) {
     struct stat facts {};
     if (::lstat(current.c_str(), &facts) != 0) {
-      if (errno != ENOENT) return last_error();
+      if (errno != ENOENT) {
+        return last_error();
+      }
       target = SaveTarget{current, SaveTarget::Kind::missing, fs::perms::none};
       return {};
     }
@@ -156,10 +169,14 @@ std::error_code PosixFileOperations::inspect(const fs::path& path, SaveTarget& t
                           static_cast<fs::perms>(facts.st_mode & kPermissionBits)};
       return {};
     }
-    if (hop == kMaxLinkHops) return error_from(ELOOP);
+    if (hop == kMaxLinkHops) {
+      return error_from(ELOOP);
+    }
     std::error_code error;
     const fs::path link = fs::read_symlink(current, error);
-    if (error) return error;
+    if (error) {
+      return error;
+    }
     // A relative link is relative to the folder the link stands in.
     current = link.is_absolute() ? link : current.parent_path() / link;
   }
@@ -182,19 +199,27 @@ std::error_code PosixFileOperations::write(SaveFile& file, std::string_view byte
   while (!bytes.empty()) {
     const ssize_t count = ::write(file.handle, bytes.data(), bytes.size());
     if (count < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        continue;
+      }
       return last_error();
     }
-    if (count == 0) return error_from(EIO);
+    if (count == 0) {
+      return error_from(EIO);
+    }
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
   return {};
 }
 
 std::error_code PosixFileOperations::flush_to_disk(SaveFile& file) {
-  if (::fsync(file.handle) == 0) return {};
+  if (::fsync(file.handle) == 0) {
+    return {};
+  }
   // A device such as /dev/null has nothing to flush.
-  if (errno == EINVAL || errno == EROFS) return {};
+  if (errno == EINVAL || errno == EROFS) {
+    return {};
+  }
   return last_error();
 }
 
@@ -202,12 +227,16 @@ std::error_code PosixFileOperations::close(SaveFile& file) {
   const int handle = file.handle;
   file.handle = -1;
   // Linux releases the handle even when close fails, so it is never tried again.
-  if (::close(handle) != 0) return last_error();
+  if (::close(handle) != 0) {
+    return last_error();
+  }
   return {};
 }
 
 std::error_code PosixFileOperations::rename(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    return last_error();
+  }
   sync_folder(folder_of(to));
   return {};
 }
@@ -215,16 +244,22 @@ std::error_code PosixFileOperations::rename(const fs::path& from, const fs::path
 std::error_code PosixFileOperations::cut_back(SaveFile& file, std::uintmax_t length) {
   const auto size = static_cast<off_t>(length);
   if (file.handle >= 0) {
-    if (::ftruncate(file.handle, size) != 0) return last_error();
+    if (::ftruncate(file.handle, size) != 0) {
+      return last_error();
+    }
     ::fsync(file.handle);
     return {};
   }
-  if (::truncate(file.path.c_str(), size) != 0) return last_error();
+  if (::truncate(file.path.c_str(), size) != 0) {
+    return last_error();
+  }
   return {};
 }
 
 std::error_code PosixFileOperations::remove(const fs::path& path) {
-  if (::unlink(path.c_str()) != 0) return last_error();
+  if (::unlink(path.c_str()) != 0) {
+    return last_error();
+  }
   return {};
 }
 

@@ -111,7 +111,9 @@ void RecordScanner::finish() {
 }
 
 std::optional<DatabaseRecord> RecordScanner::take() {
-  if (ready_.empty()) return std::nullopt;
+  if (ready_.empty()) {
+    return std::nullopt;
+  }
   DatabaseRecord record = ready_.front();
   ready_.pop_front();
   return record;
@@ -120,11 +122,15 @@ std::optional<DatabaseRecord> RecordScanner::take() {
 void RecordScanner::word_byte(char byte) {
   in_word_ = true;
   push_to_field(words_, word_count_, byte);
-  if (line_may_be_record_) push_to_field(line_, tabs_, byte);
+  if (line_may_be_record_) {
+    push_to_field(line_, tabs_, byte);
+  }
 }
 
 void RecordScanner::blank(char byte) {
-  if (!line_may_be_record_) return;
+  if (!line_may_be_record_) {
+    return;
+  }
   if (tabs_ == 2) {
     // The third field must be one word alone.
     drop_line_record();
@@ -134,17 +140,25 @@ void RecordScanner::blank(char byte) {
 }
 
 void RecordScanner::tab() {
-  if (!line_may_be_record_) return;
+  if (!line_may_be_record_) {
+    return;
+  }
   ++tabs_;
   const bool empty_name = tabs_ == 1 && line_.name.empty();
   const bool empty_address = tabs_ == 2 && line_.address.empty();
-  if (empty_name || empty_address || tabs_ > 2) drop_line_record();
+  if (empty_name || empty_address || tabs_ > 2) {
+    drop_line_record();
+  }
 }
 
 void RecordScanner::end_word() {
-  if (!in_word_) return;
+  if (!in_word_) {
+    return;
+  }
   in_word_ = false;
-  if (++word_count_ < kWordsPerRecord) return;
+  if (++word_count_ < kWordsPerRecord) {
+    return;
+  }
   if (line_may_be_record_) {
     hold(words_);
   } else {
@@ -171,7 +185,9 @@ void RecordScanner::end_line() {
 }
 
 void RecordScanner::end_data() {
-  if (ended_) return;
+  if (ended_) {
+    return;
+  }
   end_line();
   ended_ = true;
 }
@@ -188,17 +204,23 @@ void RecordScanner::drop_line_record() {
 }
 
 void RecordScanner::release_held() {
-  for (const DatabaseRecord& record : held_) give(record);
+  for (const DatabaseRecord& record : held_) {
+    give(record);
+  }
   held_.clear();
 }
 
 void RecordScanner::hold(const DatabaseRecord& record) {
   // Records behind the last one that can be given out are never asked for.
-  if (given_ + held_.size() < max_records_) held_.push_back(record);
+  if (given_ + held_.size() < max_records_) {
+    held_.push_back(record);
+  }
 }
 
 void RecordScanner::give(const DatabaseRecord& record) {
-  if (given_ == max_records_) return;
+  if (given_ == max_records_) {
+    return;
+  }
   ready_.push_back(record);
   ++given_;
 }

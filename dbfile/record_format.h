@@ -23,7 +23,9 @@ template <std::size_t Limit>
 class ReadField {
  public:
   void push(char byte) {
-    if (size_ < bytes_.size()) bytes_[size_++] = byte;
+    if (size_ < bytes_.size()) {
+      bytes_[size_++] = byte;
+    }
   }
   bool full() const { return size_ == bytes_.size(); }
   bool empty() const { return size_ == 0; }

@@ -39,7 +39,9 @@ std::vector<Fields> scan(std::string_view bytes, std::size_t piece_size = 0,
     while (std::optional<DatabaseRecord> record = scanner.take()) {
       records.push_back(fields_of(*record));
     }
-    if (scanner.done()) break;
+    if (scanner.done()) {
+      break;
+    }
     if (position == bytes.size()) {
       scanner.finish();
       continue;
@@ -121,7 +123,9 @@ TEST(RecordScanner, CutsBytesIntoRecordsOfThreeWords) {
       {"a record over lines", "Ann\nHill 555\n", {{"Ann", "Hill", "555"}}},
       {"phone texts stay as read", "A B +0042x\n", {{"A", "B", "+0042x"}}},
   };
-  for (const Case& c : cases) expect_records(c.bytes, c.records, c.what);
+  for (const Case& c : cases) {
+    expect_records(c.bytes, c.records, c.what);
+  }
 }
 
 TEST(RecordScanner, DropsCarriageReturnsAndStopsAtTheEndOfFileMark) {
@@ -149,7 +153,9 @@ TEST(RecordScanner, DropsCarriageReturnsAndStopsAtTheEndOfFileMark) {
        {}},
       {"mark first", "\x1A" + kTwoEntryExample, {}},
   };
-  for (const Case& c : cases) expect_records(c.bytes, c.records, c.what);
+  for (const Case& c : cases) {
+    expect_records(c.bytes, c.records, c.what);
+  }
 }
 
 TEST(RecordScanner, ZeroAndHighBytesAreWordBytes) {
@@ -180,7 +186,9 @@ TEST(RecordScanner, LineWithTwoTabsIsOneRecordWithItsBlanks) {
       {"before the end-of-file mark", "Ann\t12 Hill St\t5\x1A", {{"Ann", "12 Hill St", "5"}}},
       {"many words in the name", "a b c d e f\tx\t5\n", {{"a b c d e f", "x", "5"}}},
   };
-  for (const Case& c : cases) expect_records(c.bytes, c.records, c.what);
+  for (const Case& c : cases) {
+    expect_records(c.bytes, c.records, c.what);
+  }
 }
 
 TEST(RecordScanner, OtherLinesAreReadWordByWord) {
@@ -211,7 +219,9 @@ TEST(RecordScanner, OtherLinesAreReadWordByWord) {
        "Ann\t1 Hill\t5\nBob\t2 Dale\t6\n",
        {{"Ann", "1 Hill", "5"}, {"Bob", "2 Dale", "6"}}},
   };
-  for (const Case& c : cases) expect_records(c.bytes, c.records, c.what);
+  for (const Case& c : cases) {
+    expect_records(c.bytes, c.records, c.what);
+  }
 }
 
 TEST(RecordScanner, KeepsEachFieldToOneByteOverItsLimit) {
@@ -260,7 +270,9 @@ TEST(RecordScanner, GivesNoMoreThanItsLimitAndStopsTakingBytes) {
 
 TEST(RecordScanner, UndecidedLineOfManyWordsGivesOnlyWhatCanBeAskedFor) {
   std::string words;
-  for (int number = 0; number < 3000; ++number) words += "w" + std::to_string(number) + ' ';
+  for (int number = 0; number < 3000; ++number) {
+    words += "w" + std::to_string(number) + ' ';
+  }
   // Without tabs the line is words: the first 101 records of them.
   const std::vector<Fields> records = scan(words + "\n");
   ASSERT_EQ(records.size(), 101U);
@@ -274,7 +286,9 @@ TEST(RecordScanner, UndecidedLineOfManyWordsGivesOnlyWhatCanBeAskedFor) {
 
 TEST(RecordScanner, RecordsBeforeAnUndecidedLineCountAgainstTheLimit) {
   std::string words;
-  for (int number = 0; number < 30; ++number) words += "w" + std::to_string(number) + ' ';
+  for (int number = 0; number < 30; ++number) {
+    words += "w" + std::to_string(number) + ' ';
+  }
   const std::vector<Fields> records = scan(many_records(2) + words + "\n", 0, 5);
   ASSERT_EQ(records.size(), 5U);
   EXPECT_EQ(records[4], (Fields{"w6", "w7", "w8"}));

@@ -168,7 +168,9 @@ TEST_F(SaveDatabase, PathsThatCannotBeOpenedLeaveEverythingAsItWas) {
 }
 
 TEST_F(SaveDatabase, ReadOnlyTargetIsNotOpened) {
-  if (running_as_root()) GTEST_SKIP() << "root may write any file";
+  if (running_as_root()) {
+    GTEST_SKIP() << "root may write any file";
+  }
   const fs::path path = folder_ / "book.txt";
   write_bytes(path, kOldBytes);
   fs::permissions(path, fs::perms(0444));
@@ -180,7 +182,9 @@ TEST_F(SaveDatabase, ReadOnlyTargetIsNotOpened) {
 }
 
 TEST_F(SaveDatabase, ReadOnlyFolderIsNotOpenedForAReplacement) {
-  if (running_as_root()) GTEST_SKIP() << "root may write any folder";
+  if (running_as_root()) {
+    GTEST_SKIP() << "root may write any folder";
+  }
   const fs::path path = folder_ / "book.txt";
   write_bytes(path, kOldBytes);
   fs::permissions(folder_.path(), fs::perms(0555));
@@ -232,11 +236,15 @@ class FailingFileOperations final : public FileOperations {
   FailingFileOperations(Step step, int occurrence) : step_(step), occurrence_(occurrence) {}
 
   std::error_code inspect(const fs::path& path, SaveTarget& target) override {
-    if (fails(Step::inspect)) return failure();
+    if (fails(Step::inspect)) {
+      return failure();
+    }
     return real_.inspect(path, target);
   }
   std::error_code open(const SaveTarget& target, OpenPurpose purpose, SaveFile& file) override {
-    if (fails(Step::open)) return failure();
+    if (fails(Step::open)) {
+      return failure();
+    }
     return real_.open(target, purpose, file);
   }
   std::error_code write(SaveFile& file, std::string_view bytes) override {
@@ -247,20 +255,28 @@ class FailingFileOperations final : public FileOperations {
     return real_.write(file, bytes);
   }
   std::error_code flush_to_disk(SaveFile& file) override {
-    if (fails(Step::flush)) return failure();
+    if (fails(Step::flush)) {
+      return failure();
+    }
     return real_.flush_to_disk(file);
   }
   std::error_code close(SaveFile& file) override {
     const std::error_code result = real_.close(file);
-    if (fails(Step::close)) return failure();
+    if (fails(Step::close)) {
+      return failure();
+    }
     return result;
   }
   std::error_code rename(const fs::path& from, const fs::path& to) override {
-    if (fails(Step::rename)) return failure();
+    if (fails(Step::rename)) {
+      return failure();
+    }
     return real_.rename(from, to);
   }
   std::error_code cut_back(SaveFile& file, std::uintmax_t length) override {
-    if (fails(Step::cut_back)) return failure();
+    if (fails(Step::cut_back)) {
+      return failure();
+    }
     return real_.cut_back(file, length);
   }
   std::error_code remove(const fs::path& path) override { return real_.remove(path); }

@@ -158,7 +158,9 @@ TEST_F(ExitDialog, PathThatCannotBeOpenedKeepsTheProgramRunning) {
 }
 
 TEST_F(ExitDialog, ReadOnlyFileIsNotOpenedAndStaysAsItWas) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root may write any file";
+  }
   const fs::path path = folder_ / "book.txt";
   write_bytes(path, "Old\tFile\t1\r\n");
   fs::permissions(path, fs::perms(0444));

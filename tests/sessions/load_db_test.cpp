@@ -27,6 +27,7 @@ std::string records_file(int count) {
 
 std::vector<EntryRow> numbered_entries(int count) {
   std::vector<EntryRow> rows;
+  rows.reserve(static_cast<std::size_t>(count));
   for (int number = 0; number < count; ++number) {
     rows.push_back({"Old" + std::to_string(number), "Street", number});
   }
@@ -54,7 +55,9 @@ TEST_F(LoadDatabase, TwoEntryExampleLoadsBothEntriesAndSaysSo) {
   session.press("7");
   EXPECT_EQ(session.row_text(1), ">>load Database<<");
   EXPECT_EQ(session.row_text(8), "Enter Path and File name of the database e.g. c:\\add_book.txt");
-  for (const int row : {2, 3, 4, 5, 6, 7}) EXPECT_EQ(session.row_text(row), "") << row;
+  for (const int row : {2, 3, 4, 5, 6, 7}) {
+    EXPECT_EQ(session.row_text(row), "") << row;
+  }
   EXPECT_EQ(session.cursor(), (Position{1, 9}));
 
   const std::filesystem::path path = folder_ / "book.txt";
