@@ -16,8 +16,7 @@ struct FileCloser {
 
 void show_introduction(Console& console, const std::filesystem::path& file) {
   console.clrscr();
-  const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "rb"));
-  if (stream) {
+  if (const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "rb")); stream) {
     // Deadlines from the start, so the time spent drawing does not add up.
     Milliseconds deadline = console.now();
     for (int byte = std::fgetc(stream.get()); byte != EOF && byte != kEndOfFileMark;
@@ -27,7 +26,7 @@ void show_introduction(Console& console, const std::filesystem::path& file) {
       deadline += kPerCharacter;
       console.delay_until(deadline);
     }
-  }
+  }  // the file is closed before the key wait
   console.getche();
 }
 

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <ostream>
 
 namespace addressbook {
 
 namespace {
 constexpr int kTabWidth = 8;
+}
+
+std::ostream& operator<<(std::ostream& out, Position position) {
+  return out << '(' << position.column << ", " << position.row << ')';
 }
 
 const Cell& ScreenModel::cell(Position position) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 
 #include "console/attribute.h"
 
@@ -31,6 +32,8 @@ struct Position {
   int row = 1;
   friend bool operator==(const Position&, const Position&) = default;
 };
+// Written as (column, row).
+std::ostream& operator<<(std::ostream& out, Position position);
 
 struct Cell {
   std::uint8_t character = ' ';
