@@ -41,6 +41,22 @@ struct FixedBytes {
   void append(const char* text) {
     if (text != nullptr) append(text, std::strlen(text));
   }
+  // A terminal capability without its padding ("$<5>"): delays are for tputs, and the bytes
+  // here are written directly.
+  void append_capability(const char* text) {
+    if (text == nullptr) return;
+    while (*text != '\0') {
+      if (text[0] == '$' && text[1] == '<') {
+        const char* end = std::strchr(text, '>');
+        if (end != nullptr) {
+          text = end + 1;
+          continue;
+        }
+      }
+      append(text, 1);
+      ++text;
+    }
+  }
   template <std::size_t kOther>
   void append(const FixedBytes<kOther>& other) {
     append(other.bytes.data(), other.length);
@@ -188,15 +204,16 @@ void use_utf8_locale() {
 
 void prepare_leaving_sequences() {
   leaving.restore.length = 0;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
-    leaving.restore.append(capability(name));
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    leaving.restore.append_capability(capability(name));
+  }
   leaving.plain.length = 0;
-  leaving.plain.append(capability("sgr0"));
+  leaving.plain.append_capability(capability("sgr0"));
   const char* rmcup = capability("rmcup");
   leaving.reprint = rmcup != nullptr && *rmcup != '\0';
   leaving.below_screen.length = 0;
   if (const char* cup = capability("cup"); cup != nullptr) {
-    leaving.below_screen.append(tiparm(cup, kRows - 1, 0));
+    leaving.below_screen.append_capability(tiparm(cup, kRows - 1, 0));
   }
   leaving.below_screen.append("\r\n", 2);
   for (int byte = 0; byte < 256; ++byte) {
@@ -292,11 +309,11 @@ void NcursesTerminal::set_up_colours() {
     auto& sgr = leaving.sgr_of_attribute[static_cast<std::size_t>(attribute)];
     sgr.length = 0;
     sgr.append(leaving.plain);
-    if (bright_as_bold_ && bright) sgr.append(bold_on);
-    if (blinking) sgr.append(blink_on);
+    if (bright_as_bold_ && bright) sgr.append_capability(bold_on);
+    if (blinking) sgr.append_capability(blink_on);
     if (colours) {
-      sgr.append(tiparm(setaf_format, ansi_foreground));
-      sgr.append(tiparm(setab_format, kAnsiOfPc[background]));
+      sgr.append_capability(tiparm(setaf_format, ansi_foreground));
+      sgr.append_capability(tiparm(setab_format, kAnsiOfPc[background]));
     }
   }
 }
@@ -352,7 +369,7 @@ void NcursesTerminal::draw(const ScreenModel& screen, bool everything) {
 void NcursesTerminal::show_size_notice() {
   erase();
   attrset(A_NORMAL);
-  mvprintw(0, 0, "addressbook needs a terminal of at least 80x25; this one is %dx%d.", COLS, LINES);
+  mvprintw(0, 0, "The terminal must be at least 80x25; it is %dx%d.", COLS, LINES);
   shown_valid_ = false;
 }
 

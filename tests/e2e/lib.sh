@@ -27,8 +27,15 @@
 #   e2e_expect_screen             stdin holds the expected screen from row 1 (missing rows are
 #                                 blank); fails with a diff when the screen differs
 #   e2e_expect_style COL ROW LEN STYLE   every cell of the span has STYLE
+#   e2e_save_screen NAME          keep the screen as it is now under NAME
+#   e2e_expect_left_in_view NAME  after the program ended: the terminal ends with the screen
+#                                 kept as NAME followed by the prompt, in the terminal's own
+#                                 colours; sets E2E_PROMPT_ROW to the prompt's row
 #   e2e_cursor                    "COL ROW VISIBLE" of the terminal's cursor (VISIBLE 1 or 0)
+#   e2e_format FORMAT             a tmux format of the pane, e.g. '#{cursor_flag} #{keypad_flag}'
 #   e2e_resize COLS ROWS          resize the terminal
+#   e2e_stop                      end the terminal and the program in it, so e2e_start can
+#                                 start afresh (the folder stays)
 #   e2e_check WHAT COMMAND...     run COMMAND; on failure fail with WHAT
 #   e2e_fail MESSAGE              print MESSAGE and the screen, end the script with status 1
 #   e2e_pass                      print PASS and end with status 0
@@ -51,6 +58,7 @@ E2E_STATE=$(mktemp -d "${TMPDIR:-/tmp}/addressbook-e2e.XXXXXX")
 E2E_DIR="$E2E_STATE/work"
 E2E_PID=
 E2E_STATUS=
+E2E_PROMPT_ROW=
 E2E_POLL=0.02
 mkdir -p "$E2E_DIR"
 
@@ -94,7 +102,8 @@ e2e_start() {
     ulimit -c 0
     cd "$folder" || exit 1
     stty -g > "$state/stty.before"
-    sh -c "echo \$\$ > \"\$0/pid.tmp\" && mv \"\$0/pid.tmp\" \"\$0/pid\" && exec \"\$@\"" "$state" "$@"
+    exec 3>&2 2>/dev/null  # no word from this shell when the program dies of a signal
+    sh -c "echo \$\$ > \"\$0/pid.tmp\" && mv \"\$0/pid.tmp\" \"\$0/pid\" && exec \"\$@\" 2>&3 3>&-" "$state" "$@"
     status=$?
     stty -g > "$state/stty.after"
     echo "$status" > "$state/status.tmp" && mv "$state/status.tmp" "$state/status"
@@ -117,6 +126,12 @@ e2e_start() {
   E2E_PID=$(cat "$E2E_STATE/pid")
 }
 
+e2e_stop() {
+  e2e_tmux kill-server >/dev/null 2>&1
+  rm -f "$E2E_STATE"/pid "$E2E_STATE"/status "$E2E_STATE"/stty.before "$E2E_STATE"/stty.after
+  E2E_PID= E2E_STATUS=
+}
+
 e2e_keys() { e2e_tmux send-keys -t "$E2E_TARGET" "$@"; }
 e2e_type() { e2e_tmux send-keys -t "$E2E_TARGET" -l -- "$1"; }
 e2e_resize() { e2e_tmux resize-window -t "$E2E_TARGET" -x "$1" -y "$2"; }
@@ -131,6 +146,8 @@ e2e_row() { e2e_screen | sed -n "${1}p"; }
 e2e_scrollback() { e2e_tmux capture-pane -p -S - -t "$E2E_TARGET" | sed 's/[[:space:]]*$//'; }
 
 e2e_screen_sgr() { e2e_tmux capture-pane -p -e -N -t "$E2E_TARGET"; }
+
+e2e_format() { e2e_tmux display-message -p -t "$E2E_TARGET" "$1"; }
 
 e2e_cursor() {
   e2e_tmux display-message -p -t "$E2E_TARGET" '#{cursor_x} #{cursor_y} #{cursor_flag}' |
@@ -249,4 +266,25 @@ e2e_expect_screen() {
     diff -u --label expected --label actual <(echo "$expected") <(echo "$actual") >&2
     e2e_fail "the screen differs from the expected one"
   fi
+}
+
+e2e_save_screen() { e2e_screen >"$E2E_STATE/$1.screen"; }
+
+e2e_expect_left_in_view() {
+  local saved="$E2E_STATE/$1.screen" kept="$E2E_STATE/kept.screen"
+  e2e_wait_text "$E2E_PROMPT"
+  # The whole terminal, history included, up to its last non-blank line.
+  e2e_scrollback | awk 'NF { last = NR } { line[NR] = $0 } END { for (i = 1; i <= last; i++) print line[i] }' >"$kept"
+  local rows
+  rows=$(wc -l <"$saved")
+  if ! { cat "$saved"; echo "$E2E_PROMPT"; } | cmp -s - <(tail -n $((rows + 1)) "$kept"); then
+    diff -u --label expected --label actual <(cat "$saved"; echo "$E2E_PROMPT") \
+      <(tail -n $((rows + 1)) "$kept") >&2
+    e2e_fail "the last screen should stay in view with the prompt below it"
+  fi
+  local prompt_row
+  prompt_row=$(e2e_screen | grep -nxF "$E2E_PROMPT" | tail -n 1 | cut -d: -f1)
+  [ -n "$prompt_row" ] || e2e_fail "no prompt on a row of its own"
+  e2e_expect_style 1 "$prompt_row" "${#E2E_PROMPT}" "fg=default bg=default"
+  E2E_PROMPT_ROW=$prompt_row
 }

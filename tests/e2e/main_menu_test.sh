@@ -101,25 +101,17 @@ wait_menu
 # Key 8, then x: the program ends with status 0, its last screen stays in view and the prompt
 # follows on the next row in the terminal's own colours.
 # (While the exit dialog is not there yet, key 8 alone ends the program from the menu.)
-last_screen=$(e2e_screen)
+e2e_save_screen last
 e2e_keys 8
 dialog_or_end() { e2e_has_ended || e2e_has_text "Press 'y' to confirm, 'x' for exiting without saving"; }
 e2e_poll 10 "the exit dialog" dialog_or_end
 if ! e2e_has_ended; then
-  last_screen=$(e2e_screen)
+  e2e_save_screen last
   e2e_keys x
 fi
 e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "the program should end with status 0, not $E2E_STATUS"
-e2e_wait_text "$E2E_PROMPT"
-kept=$(e2e_scrollback | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')
-expected_tail="$last_screen
-$E2E_PROMPT"
-[ "${kept: -${#expected_tail}}" = "$expected_tail" ] ||
-  e2e_fail "the last screen should stay in view with the prompt below it; the terminal holds:
-$kept"
-prompt_row=$(e2e_screen | grep -nF "$E2E_PROMPT" | tail -n 1 | cut -d: -f1)
-e2e_expect_style 1 "$prompt_row" "${#E2E_PROMPT}" "fg=default bg=default"
-e2e_expect_style 1 $((prompt_row - 1)) 80 "$normal"
+e2e_expect_left_in_view last
+e2e_expect_style 1 $((E2E_PROMPT_ROW - 1)) 80 "$normal"
 
 e2e_pass
