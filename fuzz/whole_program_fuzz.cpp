@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     std::filesystem::remove_all(entry.path());
   }
+  // The fuzzer's own paths are relative to the folder it started in: go back there after.
+  const std::filesystem::path start_folder = std::filesystem::current_path();
   require(chdir(folder.c_str()) == 0);
 
   // Without a slash every typed path names a file in the private folder.
@@ -78,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ProgramExit&) {
   }
   check_table(state->table);
+  require(chdir(start_folder.c_str()) == 0);
   return 0;
 }
