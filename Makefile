@@ -63,7 +63,8 @@ bench:
 	@set -e; for script in bench/*_bench.sh; do [ -e "$$script" ] || continue; \
 	  echo "== $$script"; bash "$$script" ./$(BENCH_DIR)/bin/addressbook; done
 
-# Every libFuzzer target for FUZZ_SECONDS each (clang), each with its corpus in build/fuzz/.
+# Every libFuzzer target for FUZZ_SECONDS each (clang): it starts from the seeds in fuzz/corpus/
+# and keeps what it finds in build/fuzz/corpus/.
 fuzz:
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DADDRESSBOOK_FUZZ=ON \
 	  -DADDRESSBOOK_TESTS=OFF -DADDRESSBOOK_BENCH=OFF
@@ -72,4 +73,5 @@ fuzz:
 	@set -e; for source in fuzz/*_fuzz.cpp; do \
 	  name=$$(basename "$$source" .cpp); corpus=$(abspath $(FUZZ_DIR))/corpus/$$name; \
 	  mkdir -p "$$corpus"; echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $(abspath $(FUZZ_DIR))/bin/$$name -max_total_time=$(FUZZ_SECONDS) "$$corpus"; done
+	  $(abspath $(FUZZ_DIR))/bin/$$name -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=1024 \
+	    "$$corpus" $(CURDIR)/fuzz/corpus/$$name; done
