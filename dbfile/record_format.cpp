@@ -1,10 +1,13 @@
 #include "dbfile/record_format.h"
 
+#include <cstring>
+
 namespace addressbook {
 
 namespace {
 
 constexpr int kWordsPerRecord = 3;
+constexpr std::uint8_t kEndOfFileMark = 0x1A;
 
 enum class ByteKind : std::uint8_t { word, blank, tab, line_feed, carriage_return, end_mark };
 
@@ -16,7 +19,7 @@ constexpr std::array<ByteKind, 256> make_byte_kinds() {
   kinds['\t'] = ByteKind::tab;
   kinds['\n'] = ByteKind::line_feed;
   kinds['\r'] = ByteKind::carriage_return;
-  kinds[0x1A] = ByteKind::end_mark;
+  kinds[kEndOfFileMark] = ByteKind::end_mark;
   return kinds;
 }
 
@@ -24,6 +27,72 @@ constexpr std::array<ByteKind, 256> kByteKinds = make_byte_kinds();
 
 ByteKind kind_of(char byte) {
   return kByteKinds[static_cast<std::uint8_t>(byte)];
+}
+
+// Every byte that ends or changes a word is 0x20 or below.
+constexpr std::uint8_t kAboveSpecialBytes = 0x21;
+
+// Long runs are tested eight bytes at a time, so a word or a line of a gigabyte is passed
+// over at memory speed.
+constexpr std::uint64_t kOnes = 0x0101010101010101U;
+constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+
+std::uint64_t eight_at(std::string_view bytes, std::size_t position) {
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, bytes.data() + position, sizeof eight);
+  return eight;
+}
+
+// Non-zero when one of the eight bytes is below limit, which is at most 0x80.
+constexpr std::uint64_t any_below(std::uint64_t eight, std::uint8_t limit) {
+  return (eight - kOnes * limit) & ~eight & kHighBits;
+}
+
+constexpr std::uint64_t any_equal(std::uint64_t eight, std::uint8_t value) {
+  return any_below(eight ^ (kOnes * value), 1);
+}
+
+bool room_for_eight(std::string_view bytes, std::size_t position) {
+  return bytes.size() - position >= sizeof(std::uint64_t);
+}
+
+// The position of the first byte from position on that is not a word byte, or the end.
+std::size_t skip_word_bytes(std::string_view bytes, std::size_t position) {
+  while (room_for_eight(bytes, position) &&
+         any_below(eight_at(bytes, position), kAboveSpecialBytes) == 0) {
+    position += sizeof(std::uint64_t);
+  }
+  while (position < bytes.size() && kind_of(bytes[position]) == ByteKind::word) {
+    ++position;
+  }
+  return position;
+}
+
+// The position of the first byte from position on that ends a field of a line record or the
+// line: a tab, a line feed, the end mark, or a blank where blanks are not allowed.
+std::size_t skip_inside_line_field(std::string_view bytes, std::size_t position,
+                                   bool blanks_allowed) {
+  if (blanks_allowed) {
+    while (room_for_eight(bytes, position)) {
+      const std::uint64_t eight = eight_at(bytes, position);
+      if ((any_equal(eight, '\t') | any_equal(eight, '\n') | any_equal(eight, kEndOfFileMark)) !=
+          0) {
+        break;
+      }
+      position += sizeof eight;
+    }
+  } else {
+    position = skip_word_bytes(bytes, position);
+  }
+  for (; position < bytes.size(); ++position) {
+    const ByteKind kind = kind_of(bytes[position]);
+    const bool inside = kind == ByteKind::word || kind == ByteKind::carriage_return ||
+                        (kind == ByteKind::blank && blanks_allowed);
+    if (!inside) {
+      break;
+    }
+  }
+  return position;
 }
 
 void push_to_field(DatabaseRecord& record, int field, char byte) {
@@ -74,15 +143,19 @@ std::string format_record(std::string_view name, std::string_view address, std::
 std::size_t RecordScanner::feed(std::string_view bytes) {
   std::size_t position = 0;
   while (position < bytes.size() && ready_.empty() && !done()) {
+    if (only_line_matters()) {
+      position = skip_inside_line_field(bytes, position, tabs_ < 2);
+      if (position == bytes.size()) {
+        break;
+      }
+    }
     const char byte = bytes[position++];
     switch (kind_of(byte)) {
       case ByteKind::word:
         word_byte(byte);
         // The rest of a word that no field keeps any more only has to be passed over.
         if (word_saturated() && line_field_saturated()) {
-          while (position < bytes.size() && kind_of(bytes[position]) == ByteKind::word) {
-            ++position;
-          }
+          position = skip_word_bytes(bytes, position);
         }
         break;
       case ByteKind::blank:
@@ -223,6 +296,10 @@ void RecordScanner::give(const DatabaseRecord& record) {
   }
   ready_.push_back(record);
   ++given_;
+}
+
+bool RecordScanner::only_line_matters() const {
+  return line_may_be_record_ && given_ + held_.size() == max_records_ && field_full(line_, tabs_);
 }
 
 bool RecordScanner::word_saturated() const {

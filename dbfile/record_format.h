@@ -83,6 +83,9 @@ class RecordScanner {
   void release_held();
   void hold(const DatabaseRecord& record);
   void give(const DatabaseRecord& record);
+  // True when the held records already reach the limit and the line's current field is full:
+  // then only where the line's fields end can change what is given out.
+  bool only_line_matters() const;
   bool word_saturated() const;
   bool line_field_saturated() const;
 

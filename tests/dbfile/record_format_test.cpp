@@ -242,6 +242,21 @@ TEST(RecordScanner, KeepsEachFieldToOneByteOverItsLimit) {
   }
 }
 
+TEST(RecordScanner, LongWordEndsAtItsFirstSeparatorWhereverItStands) {
+  for (std::size_t length = 21; length < 64; ++length) {
+    for (const char separator : {' ', '\t', '\n', '\v', '\f'}) {
+      const std::string bytes = std::string(length, '\xFF') + separator + "a b\n";
+      expect_records(bytes, {{std::string(21, '\xFF'), "a", "b"}},
+                     "separator " + std::to_string(separator) + " at " + std::to_string(length));
+    }
+    // A CR inside the word is dropped and the word goes on; the end mark ends the data.
+    expect_records(std::string(length, 'x') + "\ry a b\n", {{std::string(21, 'x'), "a", "b"}},
+                   "CR at " + std::to_string(length));
+    expect_records(std::string(length, 'x') + "\x1A a b\n", {},
+                   "end mark at " + std::to_string(length));
+  }
+}
+
 TEST(RecordScanner, KeepsLineRecordFieldsToOneByteOverTheirLimits) {
   const std::string bytes =
       std::string(30, 'n') + " x\t" + std::string(300, 'a') + " y\t" + std::string(40, '9') + "\n";
@@ -282,6 +297,52 @@ TEST(RecordScanner, UndecidedLineOfManyWordsGivesOnlyWhatCanBeAskedFor) {
   ASSERT_EQ(one.size(), 2U);
   EXPECT_EQ(one[0], (Fields{"w0 w1 w2 w3 w4 w5 w6 ", "Hill", "5"}));
   EXPECT_EQ(one[1], (Fields{"Bob", "Dale", "6"}));
+}
+
+TEST(RecordScanner, LineDecidedAfterTheLimitWasHeldStillDecidesRight) {
+  const std::vector<Fields> five_word_records = {{"w0", "w1", "w2"},
+                                                 {"w3", "w4", "w5"},
+                                                 {"w6", "w7", "w8"},
+                                                 {"w9", "w10", "w11"},
+                                                 {"w12", "w13", "w14"}};
+  struct Case {
+    const char* what;
+    std::string behind;
+    std::vector<Fields> records;  // a name of "" stands for the line's first 21 bytes
+  };
+  const Case cases[] = {
+      {"qualifies", "\tx y\t5\r\n", {{"", "x y", "5"}}},
+      {"qualifies at the end of the data", "\tx\t5", {{"", "x", "5"}}},
+      {"a long address",
+       "\t" + std::string(150, 'a') + "\t5\n",
+       {{"", std::string(101, 'a'), "5"}}},
+      {"a long third field",
+       "\tx\t" + std::string(40, '9') + "\n",
+       {{"", "x", std::string(16, '9')}}},
+      {"a blank in the third field", "\tx\t" + std::string(40, '9') + " 1\n", five_word_records},
+      {"three tabs", "\tx\ty\t5\n", five_word_records},
+      {"one tab", "\tx 5\n", five_word_records},
+      {"the end mark first", "\tx\x1A\t5\n", five_word_records},
+  };
+  // Leading blanks move every byte against the eight-byte steps of the scan.
+  for (std::size_t blanks = 0; blanks < 9; ++blanks) {
+    std::string line(blanks, ' ');
+    for (int number = 0; number < 30; ++number) {
+      line += "w" + std::to_string(number) + ' ';
+    }
+    for (const Case& c : cases) {
+      std::vector<Fields> expected = c.records;
+      for (Fields& record : expected) {
+        if (record.name.empty()) {
+          record.name = line.substr(0, 21);
+        }
+      }
+      for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{5}}) {
+        EXPECT_EQ(scan(line + c.behind, piece, 5), expected)
+            << c.what << ", " << blanks << " blanks, pieces of " << piece;
+      }
+    }
+  }
 }
 
 TEST(RecordScanner, RecordsBeforeAnUndecidedLineCountAgainstTheLimit) {
