@@ -39,13 +39,17 @@ void note_allocation(void* block) {
 
 void* allocate(std::size_t size) {
   void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
+  if (block == nullptr) {
+    throw std::bad_alloc();
+  }
   note_allocation(block);
   return block;
 }
 
 void release(void* block) {
-  if (block == nullptr) return;
+  if (block == nullptr) {
+    return;
+  }
   heap_in_use -= malloc_usable_size(block);
   std::free(block);
 }
@@ -86,7 +90,9 @@ class BenchFiles {
  public:
   BenchFiles() {
     std::string pattern = (fs::temp_directory_path() / "addressbook-load-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::abort();
+    }
     folder_ = pattern;
   }
   ~BenchFiles() {
@@ -111,7 +117,9 @@ class BenchFiles {
   const fs::path& file(Content content, std::int64_t size) {
     const auto key = std::make_pair(content, size);
     auto found = made_.find(key);
-    if (found != made_.end()) return found->second;
+    if (found != made_.end()) {
+      return found->second;
+    }
     const char* kinds[] = {"records-", "word-", "line-"};
     const fs::path path =
         folder_ / (kinds[static_cast<int>(content)] + std::to_string(size) + ".txt");
@@ -153,11 +161,12 @@ BenchFiles& bench_files() {
   return files;
 }
 
-// Resident memory's high-water mark in KiB since the last reset; 0 where the system cannot say.
+// Resident memory's high-water mark: reset here, read below in KiB (0 where the system cannot
+// say).
 void reset_peak_resident() {
   if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", refs);
-    std::fclose(refs);
+    (void)std::fputs("5", refs);
+    (void)std::fclose(refs);
   }
 }
 
@@ -165,7 +174,9 @@ long peak_resident_kib() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
   }
   return 0;
 }
@@ -195,7 +206,9 @@ void run_loads(benchmark::State& state, const fs::path& path, const std::string&
     load_once(path, keys_after, *table);
     heap_growth = std::max(heap_growth, heap_peak.load() - before);
   }
-  if (table->add_count != expected_count) state.SkipWithError("unexpected number of records");
+  if (table->add_count != expected_count) {
+    state.SkipWithError("unexpected number of records");
+  }
   state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
   state.counters["peak_heap_bytes"] = static_cast<double>(heap_growth);
   state.counters["peak_rss_kib"] = static_cast<double>(peak_resident_kib());
