@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "dbfile/file_operations.h"
 #include "table/entry_table.h"
 #include "table/menu_buffers.h"
 
@@ -16,6 +17,7 @@ struct AppState {
 // Where the program finds its fixed files on this system.
 struct AppSetup {
   std::filesystem::path introduction_file;
+  FileOperations& files;  // what a save writes through
 };
 
 }  // namespace addressbook

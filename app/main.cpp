@@ -13,6 +13,7 @@
 #include "console/backend/piped_input.h"
 #include "console/clock.h"
 #include "console/program_exit.h"
+#include "dbfile/posix_file_operations.h"
 
 namespace {
 
@@ -46,8 +47,10 @@ addressbook::ProgramExit run(addressbook::Display& display, addressbook::KeySour
 
 int main() {
   using namespace addressbook;
+  PosixFileOperations files;
   const AppSetup setup{
-      host_path_of_drive_path(share_folder_of_executable(own_executable()), kIntroductionPath)};
+      host_path_of_drive_path(share_folder_of_executable(own_executable()), kIntroductionPath),
+      files};
   ProgramExit ending;
   if (isatty(STDIN_FILENO) == 0) {
     // A script: nobody watches, so waits take no time and screens go out as text.

@@ -95,7 +95,7 @@ void run_address_book(Console& console, AppState& state, const AppSetup& setup) 
         load_database(console, table);
         break;
       case '8':
-        exit_dialog(console, table);
+        exit_dialog(console, table, setup.files);
         break;
       default:
         show_invalid_choice(console);

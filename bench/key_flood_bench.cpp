@@ -8,6 +8,7 @@
 #include "app/main_menu.h"
 #include "console/clock.h"
 #include "console/program_exit.h"
+#include "dbfile/posix_file_operations.h"
 #include "tests/support/string_keys.h"
 
 namespace {
@@ -21,7 +22,8 @@ void run_program(const std::string& keys) {
   Console console(display, key_source, clock);
   auto state = std::make_unique<AppState>();
   try {
-    run_address_book(console, *state, AppSetup{"/nonexistent"});
+    PosixFileOperations files;
+    run_address_book(console, *state, AppSetup{"/nonexistent", files});
   } catch (const ProgramExit&) {
   }
   benchmark::DoNotOptimize(state->table.add_count);

@@ -36,9 +36,9 @@ void save_and_exit(Console& console, const EntryTable& table, FileOperations& fi
 
 }  // namespace
 
-void exit_dialog(Console& console, const EntryTable& table) {
+void exit_dialog(Console& console, const EntryTable& table, FileOperations& files) {
   console.clrscr();
-  exitmenu(console, table);
+  exitmenu(console, table, files);
 }
 
 void exitmenu(Console& console, const EntryTable& table) {

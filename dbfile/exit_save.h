@@ -7,7 +7,7 @@
 namespace addressbook {
 
 // Menu key 8: clears the screen, then exitmenu.
-void exit_dialog(Console& console, const EntryTable& table);
+void exit_dialog(Console& console, const EntryTable& table, FileOperations& files);
 
 // Asks whether to save first; ends the program through console.exit, or returns to the menu
 // when the user cancels or the save failed. The table is only read.

@@ -10,6 +10,7 @@
 #include "app/main_menu.h"
 #include "console/clock.h"
 #include "console/program_exit.h"
+#include "dbfile/posix_file_operations.h"
 #include "tests/support/string_keys.h"
 
 namespace {
@@ -73,10 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto state = std::make_unique<AppState>();
   CheckingKeys keys(codes, state->table);
   testing::NullDisplay display;
+  PosixFileOperations files;
   VirtualClock clock;
   Console console(display, keys, clock);
   try {
-    run_address_book(console, *state, AppSetup{folder / "introd.txt"});
+    run_address_book(console, *state, AppSetup{folder / "introd.txt", files});
   } catch (const ProgramExit&) {
   }
   check_table(state->table);

@@ -67,7 +67,8 @@ Session::~Session() {
 
 void Session::run() {
   try {
-    run_address_book(console_, *state_, AppSetup{options_.introduction_file});
+    FileOperations& files = options_.files != nullptr ? *options_.files : real_files_;
+    run_address_book(console_, *state_, AppSetup{options_.introduction_file, files});
   } catch (const ProgramExit& exit) {
     exit_status_ = exit.status;
   } catch (...) {

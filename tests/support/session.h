@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
+#include "dbfile/posix_file_operations.h"
 
 namespace addressbook::testing {
 
@@ -51,6 +52,7 @@ class HeadlessDisplay final : public Display {
 
 struct SessionOptions {
   std::filesystem::path introduction_file = "/nonexistent/introd.txt";
+  FileOperations* files = nullptr;  // what saves write through; the real files when null
 };
 
 // The whole program, driven by virtual keys and a virtual clock. The constructor returns
@@ -89,6 +91,7 @@ class Session {
   void run();
 
   SessionOptions options_;
+  PosixFileOperations real_files_;
   HeadlessDisplay display_;
   ScriptKeys keys_;
   VirtualClock clock_;
