@@ -64,7 +64,7 @@ struct FixedBytes {
 };
 
 using ScreenCells = std::array<Cell, static_cast<std::size_t>(kColumns) * kRows>;
-constexpr std::size_t kSgrCapacity = 64;
+constexpr std::size_t kSgrCapacity = 128;  // attributes off, bold, blink, two colours
 
 // What giving the terminal back needs, prepared while the terminal is set up and while
 // screens are presented. A signal handler cannot reach any object, so this one state lives
@@ -76,8 +76,8 @@ struct LeavingState {
   // the run is written out once more below it; without one it simply stays.
   bool reprint = false;
   FixedBytes<256> restore;      // attributes off, cursor shown, keypad off, main screen
-  FixedBytes<32> plain;         // attributes off
-  FixedBytes<32> below_screen;  // the cursor to the row below the program's screen
+  FixedBytes<32> plain;         // attributes off, the terminal's own colours
+  FixedBytes<64> below_screen;  // plain, then the cursor to the row below the screen
   std::array<FixedBytes<kSgrCapacity>, 256> sgr_of_attribute;
   std::array<FixedBytes<4>, 256> glyph_of_byte;
   std::array<ScreenCells, 2> screens{};  // the last presented screen, double buffered
@@ -197,21 +197,25 @@ NamedKey named_key_of(wint_t key) {
   }
 }
 
+// Only the character set comes from the user's locale: the program's texts and numbers
+// follow the C locale's rules whatever the user has chosen.
 void use_utf8_locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 void prepare_leaving_sequences() {
   leaving.restore.length = 0;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
     leaving.restore.append_capability(capability(name));
   }
   leaving.plain.length = 0;
   leaving.plain.append_capability(capability("sgr0"));
+  leaving.plain.append_capability(capability("op"));
   const char* rmcup = capability("rmcup");
   leaving.reprint = rmcup != nullptr && *rmcup != '\0';
   leaving.below_screen.length = 0;
+  leaving.below_screen.append(leaving.plain);
   if (const char* cup = capability("cup"); cup != nullptr) {
     leaving.below_screen.append_capability(tiparm(cup, kRows - 1, 0));
   }
@@ -259,6 +263,9 @@ NcursesTerminal::NcursesTerminal(SCREEN* terminal_screen) : screen_(terminal_scr
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   timeout(-1);  // block: no CPU while waiting for a key
+  // A key pressed meanwhile never cuts an update short: the screen is always drawn whole, and
+  // ncurses need not poll for keys line by line while it draws.
+  typeahead(-1);
   set_escdelay(kEscapeDelayMilliseconds);
   prepare_leaving_sequences();
   set_up_colours();
@@ -281,27 +288,50 @@ void NcursesTerminal::set_up_colours() {
   const char* setab_format = capability("setab");
   const bool colours = has_colors() && setaf_format != nullptr && setab_format != nullptr;
   if (colours) start_color();
-  bright_as_bold_ = !colours || COLORS < 16 || COLOR_PAIRS < 129;
-  for (int attribute = 0; attribute < 256; ++attribute) {
+  bright_as_bold_ = !colours || COLORS < 16 || COLOR_PAIRS < 128;
+  // One colour pair per foreground and background (bright foregrounds apart where the
+  // terminal has 16 colours).
+  const auto combination_of = [this](int attribute) {
+    const int foreground = attribute & (bright_as_bold_ ? 0x07 : 0x0F);
+    return foreground * 8 + ((attribute >> 4) & 0x07);
+  };
+  const auto ansi_foreground_of = [this](int attribute) {
     const int foreground = attribute & 0x0F;
-    const int background = (attribute >> 4) & 0x07;
-    const bool bright = foreground >= 8;
-    const bool blinking = (attribute & 0x80) != 0;
-    int pair = 0;
-    unsigned flags = blinking ? A_BLINK : 0;
-    int ansi_foreground = kAnsiOfPc[foreground & 7];
-    if (bright_as_bold_) {
-      if (bright) flags |= A_BOLD;
-      pair = (foreground & 7) * 8 + background;
-      if (pair >= COLOR_PAIRS) pair = 0;
-    } else {
-      pair = 1 + foreground * 8 + background;
-      if (bright) ansi_foreground += 8;
+    return kAnsiOfPc[foreground & 7] + (foreground >= 8 && !bright_as_bold_ ? 8 : 0);
+  };
+  // The normal colours are pair 0, the colours ncurses returns to after every update:
+  // a frame drawn in them, a character of the introduction say, then costs no colour change.
+  const int normal = combination_of(kNormalAttribute);
+  if (colours) {
+    assume_default_colors(ansi_foreground_of(kNormalAttribute),
+                          kAnsiOfPc[background_of(kNormalAttribute)]);
+  }
+  std::array<FixedBytes<32>, 16> foreground_sgr;
+  std::array<FixedBytes<32>, 8> background_sgr;
+  if (colours) {
+    for (int colour = 0; colour < 16; ++colour) {
+      foreground_sgr[static_cast<std::size_t>(colour)].append_capability(
+          tiparm(setaf_format, ansi_foreground_of(colour)));
     }
-    if (colours && pair > 0) {
+    for (int colour = 0; colour < 8; ++colour) {
+      background_sgr[static_cast<std::size_t>(colour)].append_capability(
+          tiparm(setab_format, kAnsiOfPc[colour]));
+    }
+  }
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    const int background = (attribute >> 4) & 0x07;
+    const bool bright = (attribute & 0x08) != 0;
+    const bool blinking = (attribute & 0x80) != 0;
+    const int combination = combination_of(attribute);
+    const int ansi_foreground = ansi_foreground_of(attribute);
+    int pair = combination == normal ? 0 : combination + (combination < normal ? 1 : 0);
+    if (!colours || pair >= COLOR_PAIRS) pair = 0;
+    if (pair > 0) {
       init_pair(static_cast<short>(pair), static_cast<short>(ansi_foreground),
                 static_cast<short>(kAnsiOfPc[background]));
     }
+    unsigned flags = blinking ? A_BLINK : 0;
+    if (bright_as_bold_ && bright) flags |= A_BOLD;
     pair_of_attribute_[static_cast<std::size_t>(attribute)] = pair;
     flags_of_attribute_[static_cast<std::size_t>(attribute)] = flags;
 
@@ -311,10 +341,8 @@ void NcursesTerminal::set_up_colours() {
     sgr.append(leaving.plain);
     if (bright_as_bold_ && bright) sgr.append_capability(bold_on);
     if (blinking) sgr.append_capability(blink_on);
-    if (colours) {
-      sgr.append_capability(tiparm(setaf_format, ansi_foreground));
-      sgr.append_capability(tiparm(setab_format, kAnsiOfPc[background]));
-    }
+    sgr.append(foreground_sgr[static_cast<std::size_t>(attribute & 0x0F)]);
+    sgr.append(background_sgr[static_cast<std::size_t>(background)]);
   }
 }
 
