@@ -77,6 +77,7 @@ struct LeavingState {
   bool reprint = false;
   FixedBytes<256> restore;      // attributes off, cursor shown, keypad off, main screen
   FixedBytes<32> plain;         // attributes off, the terminal's own colours
+  FixedBytes<16> clear_to_end;  // to the end of the row, in the current colours
   FixedBytes<64> below_screen;  // plain, then the cursor to the row below the screen
   std::array<FixedBytes<kSgrCapacity>, 256> sgr_of_attribute;
   std::array<FixedBytes<4>, 256> glyph_of_byte;
@@ -109,13 +110,28 @@ void write_last_screen() {
   if (index < 0) return;
   const ScreenCells& cells = leaving.screens[static_cast<std::size_t>(index)];
   for (int row = 0; row < kRows; ++row) {
+    const Cell* first = &cells[static_cast<std::size_t>(row * kColumns)];
+    // Where the terminal clears in the current colours, blanks at the end of a row of one
+    // colour are cleared rather than written.
+    int end = kColumns;
+    if (leaving.clear_to_end.length > 0) {
+      const Cell& last = first[kColumns - 1];
+      while (end > 0 && first[end - 1].character == ' ' &&
+             first[end - 1].attribute == last.attribute) {
+        --end;
+      }
+    }
     FixedBytes<kColumns*(kSgrCapacity + 4) + 64> line;
     int current = -1;
     for (int column = 0; column < kColumns; ++column) {
-      const Cell& cell = cells[static_cast<std::size_t>(row * kColumns + column)];
+      const Cell& cell = first[column];
       if (cell.attribute != current) {
         current = cell.attribute;
         line.append(leaving.sgr_of_attribute[cell.attribute]);
+      }
+      if (column == end) {
+        line.append(leaving.clear_to_end);
+        break;
       }
       line.append(leaving.glyph_of_byte[cell.character]);
     }
@@ -212,6 +228,8 @@ void prepare_leaving_sequences() {
   leaving.plain.length = 0;
   leaving.plain.append_capability(capability("sgr0"));
   leaving.plain.append_capability(capability("op"));
+  leaving.clear_to_end.length = 0;
+  if (tigetflag("bce") > 0) leaving.clear_to_end.append_capability(capability("el"));
   const char* rmcup = capability("rmcup");
   leaving.reprint = rmcup != nullptr && *rmcup != '\0';
   leaving.below_screen.length = 0;
