@@ -13,9 +13,15 @@ inline constexpr Attribute kNormalAttribute = 0x1E;  // yellow on blue
 inline constexpr int kColourYellow = 14;
 inline constexpr int kColourBlackBlinking = 128;
 
-constexpr int foreground_of(Attribute attribute) { return attribute & 0x0F; }
-constexpr int background_of(Attribute attribute) { return (attribute >> 4) & 0x07; }
-constexpr bool blinks(Attribute attribute) { return (attribute & 0x80) != 0; }
+constexpr int foreground_of(Attribute attribute) {
+  return attribute & 0x0F;
+}
+constexpr int background_of(Attribute attribute) {
+  return (attribute >> 4) & 0x07;
+}
+constexpr bool blinks(Attribute attribute) {
+  return (attribute & 0x80) != 0;
+}
 
 // textcolor: foreground from bits 0-3 and blink from bit 7; the background stays.
 constexpr Attribute with_text_colour(Attribute attribute, int colour) {

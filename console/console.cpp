@@ -22,19 +22,29 @@ struct TypedLine {
 };
 
 namespace {
-[[noreturn]] void end_of_input() { throw ProgramExit{kStatusEndOfInput, "end of input"}; }
+[[noreturn]] void end_of_input() {
+  throw ProgramExit{kStatusEndOfInput, "end of input"};
+}
 }  // namespace
 
 Console::Console(Display& display, KeySource& keys, Clock& clock)
     : display_(display), keys_(keys), clock_(clock) {}
 
-void Console::clrscr() { screen_.clear(attribute_); }
+void Console::clrscr() {
+  screen_.clear(attribute_);
+}
 
-void Console::gotoxy(int column, int row) { screen_.move_cursor(Position{column, row}); }
+void Console::gotoxy(int column, int row) {
+  screen_.move_cursor(Position{column, row});
+}
 
-void Console::textcolor(int colour) { attribute_ = with_text_colour(attribute_, colour); }
+void Console::textcolor(int colour) {
+  attribute_ = with_text_colour(attribute_, colour);
+}
 
-void Console::textbackground(int colour) { attribute_ = with_text_background(attribute_, colour); }
+void Console::textbackground(int colour) {
+  attribute_ = with_text_background(attribute_, colour);
+}
 
 void Console::write(Kind kind, std::string_view text) {
   for (const char character : text) {
@@ -180,15 +190,21 @@ std::optional<std::int32_t> Console::scanf_number() {
   }
 }
 
-void Console::flushall() { line_buffer_.discard(); }
+void Console::flushall() {
+  line_buffer_.discard();
+}
 
-void Console::delay(unsigned milliseconds) { delay_until(clock_.now() + Milliseconds(milliseconds)); }
+void Console::delay(unsigned milliseconds) {
+  delay_until(clock_.now() + Milliseconds(milliseconds));
+}
 
 void Console::delay_until(Milliseconds deadline) {
   display_.present(screen_);
   clock_.sleep_until(deadline);
 }
 
-void Console::exit(int status) { throw ProgramExit{status, ""}; }
+void Console::exit(int status) {
+  throw ProgramExit{status, ""};
+}
 
 }  // namespace addressbook

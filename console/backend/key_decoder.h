@@ -25,9 +25,31 @@ inline constexpr std::uint8_t kScanControlAt = 3;
 
 // A named key the terminal reported, independent of any terminal library.
 enum class NamedKey {
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-  home, up, page_up, left, right, end, down, page_down, insert, del,
-  backspace, enter, other
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12,
+  home,
+  up,
+  page_up,
+  left,
+  right,
+  end,
+  down,
+  page_down,
+  insert,
+  del,
+  backspace,
+  enter,
+  other
 };
 
 // The codes a key gives the program; empty when the key gives none and is refused.
