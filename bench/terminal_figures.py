@@ -182,6 +182,26 @@ def startup_figures(binary, term, runs):
     return times, cpu, bytes_sent
 
 
+def memory_breakdown(program):
+    """What the resident memory is made of: private and proportional shares, the largest
+    mappings."""
+    rollup = {}
+    for line in program.proc("smaps_rollup").splitlines()[1:]:
+        name, value = line.split()[:2]
+        rollup[name.rstrip(":")] = int(value)
+    mappings, current = {}, None
+    for line in program.proc("smaps").splitlines():
+        fields = line.split()
+        if not fields[0].endswith(":"):
+            current = os.path.basename(fields[5]) if len(fields) > 5 else "[anonymous]"
+        elif fields[0] == "Rss:":
+            mappings[current] = mappings.get(current, 0) + int(fields[1])
+    largest = sorted(mappings.items(), key=lambda item: -item[1])[:6]
+    private = rollup["Private_Clean"] + rollup["Private_Dirty"]
+    return (f"private {private} kB, proportional share (PSS) {rollup['Pss']} kB; largest: "
+            + ", ".join(f"{name} {size} kB" for name, size in largest))
+
+
 def baseline(runs):
     """A program that only prints the text, started the same way: what the start costs
     before the program does anything. (CPU milliseconds, milliseconds to the text)"""
@@ -226,14 +246,15 @@ def main():
         program.settle()
         print(f"bytes to draw the menu the first time: {len(program.output) - mark}")
 
-        _, message_bytes = program.frame(b"q", MESSAGE_END)
-        _, redraw_bytes = program.frame(b"z")
-        print(f"bytes of the invalid-choice message: {message_bytes}; "
-              f"of the menu again after it: {redraw_bytes}")
-        _, dialog_bytes = program.frame(b"8", DIALOG_END)
-        _, menu_again = program.frame(b"n", MENU_END)
-        print(f"bytes of the exit dialog: {dialog_bytes}; of the menu again after it "
-              f"(cancelled): {menu_again}")
+        # Each command's own screen, then the menu again after the key that ends it.
+        for name, keys, text, dismiss in (
+                ("the invalid-choice message", b"q", MESSAGE_END, b"z"),
+                ("list all (empty table)", b"5", None, b"z"),
+                ("sort (empty table)", b"6", None, b"z"),
+                ("the exit dialog, cancelled", b"8", DIALOG_END, b"n")):
+            _, command_bytes = program.frame(keys, text)
+            _, menu_bytes = program.frame(dismiss, MENU_END if text == DIALOG_END else None)
+            print(f"bytes of {name}: {command_bytes}; of the menu again after it: {menu_bytes}")
 
         to_message, to_menu = [], []
         for _ in range(runs * 2):
@@ -265,6 +286,7 @@ def main():
         rss = program.status_field("VmRSS")
         hwm = program.status_field("VmHWM")
         print(f"resident memory at the menu: VmRSS {rss[0]} {rss[1]}, peak {hwm[0]} {hwm[1]}")
+        print(f"  {memory_breakdown(program)}")
 
         program.frame(b"8", DIALOG_END)
         pressed, mark = program.press(b"x")
@@ -272,6 +294,23 @@ def main():
         print(f"leaving the exit dialog with x: status {status}, "
               f"{ms(time.perf_counter() - pressed)}, {len(program.output) - mark} bytes "
               f"(giving the terminal back and the last screen again)")
+    finally:
+        program.end()
+
+    # Typing a name at the delete prompt: each letter's echo.
+    program = Program(binary, term)
+    try:
+        program.wait_for(b"ADDRESS BOOK", 0)
+        program.wait_for(MENU_END, len(program.output))
+        program.settle()
+        program.frame(b"2")
+        echoes, echo_bytes = [], []
+        for _ in range(min(runs, 30)):
+            seconds, size = program.frame(b"a")
+            echoes.append(seconds)
+            echo_bytes.append(size)
+        print(f"key to the screen answering (a letter typed at a prompt): {spread(echoes)}; "
+              f"{statistics.median(echo_bytes):.0f} bytes each")
     finally:
         program.end()
 
