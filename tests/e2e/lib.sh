@@ -27,6 +27,7 @@
 #   e2e_expect_screen             stdin holds the expected screen from row 1 (missing rows are
 #                                 blank); fails with a diff when the screen differs
 #   e2e_expect_style COL ROW LEN STYLE   every cell of the span has STYLE
+#   e2e_expect_screen_style STYLE every cell of the 80x25 screen has STYLE
 #   e2e_save_screen NAME          keep the screen as it is now under NAME
 #   e2e_expect_left_in_view NAME  after the program ended: the terminal ends with the screen
 #                                 kept as NAME followed by the prompt, in the terminal's own
@@ -254,6 +255,16 @@ e2e_expect_style() {
     sed 's/^ *//')
   [ "$actual" = "$length $style" ] ||
     e2e_fail "cells ($column,$row) to ($((column + length - 1)),$row) should be \"$style\"; they are:
+$actual"
+}
+
+e2e_expect_screen_style() {
+  local style=$1 actual
+  actual=$(e2e_screen_sgr | e2e_styles | awk -v rows="$E2E_ROWS" -v columns="$E2E_COLUMNS" '
+    $0 == "end-of-row" { row++; column = 0; next }
+    row < rows && column++ < columns { print }' | sort | uniq -c | sed 's/^ *//')
+  [ "$actual" = "$((E2E_ROWS * E2E_COLUMNS)) $style" ] ||
+    e2e_fail "every cell should be \"$style\"; the screen holds:
 $actual"
 }
 

@@ -37,8 +37,7 @@ Select an option :
 
 Please Select an option between 1 and 8,
 EOF
-  local row
-  for ((row = 1; row <= 25; row++)); do e2e_expect_style 1 "$row" 80 "$normal"; done
+  e2e_expect_screen_style "$normal"
   [ "$(e2e_cursor)" = "21 14 1" ] || e2e_fail "the cursor should wait visible at (21,14): $(e2e_cursor)"
 }
 
@@ -94,7 +93,7 @@ e2e_wait_gone "[8] -- Exit"
 last_line=$(tr -d '\r' <"$introduction" | sed '/^$/d' | tail -n 1)
 e2e_wait_text "$last_line" 90
 tr -d '\r' <"$introduction" | e2e_expect_screen
-for ((row = 1; row <= 25; row++)); do e2e_expect_style 1 "$row" 80 "$normal"; done
+e2e_expect_screen_style "$normal"
 e2e_keys k
 wait_menu
 
