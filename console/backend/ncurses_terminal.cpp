@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -110,7 +111,7 @@ void write_last_screen() {
   if (index < 0) return;
   const ScreenCells& cells = leaving.screens[static_cast<std::size_t>(index)];
   for (int row = 0; row < kRows; ++row) {
-    const Cell* first = &cells[static_cast<std::size_t>(row * kColumns)];
+    const Cell* first = &cells[static_cast<std::size_t>(row) * kColumns];
     // Where the terminal clears in the current colours, blanks at the end of a row of one
     // colour are cleared rather than written.
     int end = kColumns;
@@ -156,8 +157,8 @@ extern "C" void give_terminal_back_and_die(int signal_number) {
     write_fully(leaving.restore);
     leave_screen_in_view();
   }
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  (void)std::signal(signal_number, SIG_DFL);
+  (void)std::raise(signal_number);
 }
 
 void install_signal_handlers() {
@@ -169,7 +170,8 @@ void install_signal_handlers() {
 
 const char* capability(const char* name) {
   char* value = tigetstr(name);
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+  // tigetstr says "not a string capability" with the address -1.
+  return reinterpret_cast<std::intptr_t>(value) == -1 ? nullptr : value;
 }
 
 // PC colour numbers to the terminal's: the PC orders blue, green, cyan, red; ANSI the reverse.
@@ -216,8 +218,8 @@ NamedKey named_key_of(wint_t key) {
 // Only the character set comes from the user's locale: the program's texts and numbers
 // follow the C locale's rules whatever the user has chosen.
 void use_utf8_locale() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  (void)std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) (void)std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 void prepare_leaving_sequences() {

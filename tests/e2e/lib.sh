@@ -130,7 +130,7 @@ e2e_start() {
 e2e_stop() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -f "$E2E_STATE"/pid "$E2E_STATE"/status "$E2E_STATE"/stty.before "$E2E_STATE"/stty.after
-  E2E_PID= E2E_STATUS=
+  E2E_PID='' E2E_STATUS=''
 }
 
 e2e_keys() { e2e_tmux send-keys -t "$E2E_TARGET" "$@"; }

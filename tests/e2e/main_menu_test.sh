@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The welcome text, the main menu, the invalid-choice message, the introduction and the way
 # out, as a user sees them in an 80x25 terminal.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"

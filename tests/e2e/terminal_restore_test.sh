@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The terminal is given back in good order on every way out, a terminal too small for the
 # screen gets a notice until it is large enough, and output that is not a terminal is refused.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
