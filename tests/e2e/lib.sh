@@ -7,7 +7,8 @@
 # The terminal is a private tmux server (its own socket, no configuration file, no status
 # line) with one window of exactly 80x25. Inside it TERM is tmux-256color, set as tmux's
 # default-terminal: it has 16 colours, blink and the alternate screen, so the program shows
-# the PC palette with bright colours rather than bold. LC_ALL is C.UTF-8 inside and out.
+# the PC palette with bright colours rather than bold (set E2E_TERM before e2e_start for
+# another type). LC_ALL is C.UTF-8 inside and out.
 # Positions are (column, row) counted from 1, as on the program's own screen.
 #
 #   e2e_start BINARY [FOLDER]     start BINARY in FOLDER (default: a fresh empty folder, $E2E_DIR)
@@ -17,6 +18,9 @@
 #   e2e_wait_row ROW TEXT [SECS]  until row ROW contains TEXT
 #   e2e_wait_gone TEXT [SECS]     until TEXT is nowhere on the screen
 #   e2e_wait_exit [SECS]          until the program has ended; sets E2E_STATUS to its status
+#   e2e_poll SECS WHAT COMMAND... until COMMAND succeeds, e.g. with the tests
+#                                 e2e_has_text TEXT, e2e_lacks_text TEXT, e2e_row_has ROW TEXT,
+#                                 e2e_has_ended
 #   e2e_screen                    the screen as text: 25 rows, trailing blanks dropped
 #   e2e_row ROW                   one row of e2e_screen
 #   e2e_screen_sgr                the screen with its colours (capture-pane -e)
