@@ -10,7 +10,8 @@ constexpr int kEndOfFileMark = 0x1A;
 constexpr Milliseconds kPerCharacter{100};
 
 struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+  // Only read from, so closing has nothing to lose.
+  void operator()(std::FILE* file) const { (void)std::fclose(file); }
 };
 }  // namespace
 

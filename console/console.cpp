@@ -63,7 +63,7 @@ void Console::vwrite(Kind kind, const char* format, va_list arguments) {
   va_end(measure);
   if (length <= 0) return;
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, arguments);
+  if (std::vsnprintf(text.data(), text.size(), format, arguments) != length) return;
   text.pop_back();
   write(kind, text);
 }

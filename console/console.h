@@ -14,7 +14,7 @@
 #include "console/screen_model.h"
 
 #define ADDRESSBOOK_PRINTF_FORMAT(format_index) \
-  __attribute__((format(printf, format_index, format_index + 1)))
+  __attribute__((format(printf, (format_index), (format_index) + 1)))
 
 namespace addressbook {
 

@@ -78,7 +78,7 @@ class ScreenModel {
   void line_down(Attribute blank_attribute);
   void scroll_up_one_row(Attribute blank_attribute);
 
-  std::array<Cell, kColumns * kRows> cells_{};
+  std::array<Cell, static_cast<std::size_t>(kColumns) * kRows> cells_{};
   Position cursor_{};
   std::uint64_t version_ = 0;
   std::uint64_t scrolls_ = 0;

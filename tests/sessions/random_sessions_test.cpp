@@ -161,9 +161,9 @@ class RandomSession {
     for (std::size_t entry = 0; entry < model_.rows.size(); ++entry) {
       const int top = entry < 4 ? 6 + 4 * static_cast<int>(entry) : 21;
       const EntryRow& row = model_.rows[entry];
-      char record[16];
-      std::snprintf(record, sizeof record, "[%3d]", static_cast<int>(entry + 1));
-      std::string name_row = std::to_string(entry) + "Name  " + record + " : " + row.name;
+      std::string record = std::to_string(entry + 1);
+      record.insert(0, 3 - std::min<std::size_t>(3, record.size()), ' ');
+      std::string name_row = std::to_string(entry) + "Name  [" + record + "] : " + row.name;
       name_row.erase(name_row.find_last_not_of(' ') + 1);
       EXPECT_EQ(session.row_text(top), name_row);
       EXPECT_EQ(session.row_text(top + 1), "Address : " + row.address);
