@@ -10,6 +10,7 @@
 #include "console/line_buffer.h"
 #include "console/program_exit.h"
 #include "fuzz/fuzz_input.h"
+#include "tests/support/string_keys.h"
 
 namespace {
 
@@ -124,33 +125,13 @@ void fuzz_line_buffer(fuzzing::FuzzInput& input) {
   }
 }
 
-class ScriptedKeys final : public KeySource {
- public:
-  explicit ScriptedKeys(std::string keys) : keys_(std::move(keys)) {}
-  bool read_keys(KeyQueue& queue) override {
-    if (position_ == keys_.size()) return false;
-    queue.push_back(static_cast<std::uint8_t>(keys_[position_++]));
-    return true;
-  }
-
- private:
-  std::string keys_;
-  std::size_t position_ = 0;
-};
-
-class NoDisplay final : public Display {
- public:
-  void present(const ScreenModel& /*screen*/) override {}
-  void bell() override {}
-};
-
 // Typed keys through the console: answers stay within the typed-line bound.
 void fuzz_console(fuzzing::FuzzInput& input) {
   const std::string reads = input.text(32);
   std::string keys;
   while (!input.done()) keys.push_back(static_cast<char>(input.byte()));
-  NoDisplay display;
-  ScriptedKeys key_source(keys);
+  testing::NullDisplay display;
+  testing::StringKeys key_source(keys);
   VirtualClock clock;
   Console console(display, key_source, clock);
   try {

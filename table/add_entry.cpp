@@ -21,6 +21,18 @@ std::string ask(Console& console, const char* prompt) {
   return console.gets();
 }
 
+// An error screen: the heading, the error message on row 25, and the prompt asked again.
+std::string ask_again(Console& console, const char* error_message, const char* prompt) {
+  console.clrscr();
+  write_heading(console);
+  console.gotoxy(1, 25);
+  console.textcolor(kColourBlackBlinking);
+  console.cprintf("%s", error_message);
+  console.textcolor(kColourYellow);
+  console.gotoxy(1, 6);
+  return ask(console, prompt);
+}
+
 void show_quit(Console& console) {
   console.clrscr();
   console.gotoxy(1, 25);
@@ -66,14 +78,9 @@ bool read_entry(Console& console, MenuBuffers& buffers) {
   std::int16_t error_iphone = chkstrdig(buffers.iphone, kPhoneTextLimit);
   while (error_name == -1) {
     // The heading and the message stay in view while the name is asked again.
-    console.clrscr();
-    write_heading(console);
-    console.gotoxy(1, 25);
-    console.textcolor(kColourBlackBlinking);
-    console.cprintf("Error: Name-length out of range, leave blank to quit to main menu");
-    console.textcolor(kColourYellow);
-    console.gotoxy(1, 6);
-    buffers.iname = ask(console, "Enter Name : ");
+    buffers.iname =
+        ask_again(console, "Error: Name-length out of range, leave blank to quit to main menu",
+                  "Enter Name : ");
     if (buffers.iname.empty()) {
       return false;
     }
@@ -81,14 +88,9 @@ bool read_entry(Console& console, MenuBuffers& buffers) {
     error_name = chkstrdig(buffers.iname, kNameLimit);
   }
   while (error_iphone == -1) {
-    console.clrscr();
-    write_heading(console);
-    console.gotoxy(1, 25);
-    console.textcolor(kColourBlackBlinking);
-    console.cprintf("Error: Phone No.-length out of range, leave blank to quit to main menu");
-    console.textcolor(kColourYellow);
-    console.gotoxy(1, 6);
-    buffers.iphone = ask(console, "Enter Phone No. : ");
+    buffers.iphone =
+        ask_again(console, "Error: Phone No.-length out of range, leave blank to quit to main menu",
+                  "Enter Phone No. : ");
     if (buffers.iphone.empty()) {
       return false;
     }
