@@ -91,7 +91,7 @@ void Console::error_printf(const char* format, ...) {
 
 int Console::getch() {
   if (key_queue_.empty()) {
-    display_.present(screen_);
+    display_.present_before_keys(screen_);
     if (!keys_.read_keys(key_queue_)) {
       end_of_input();
     }
@@ -110,7 +110,7 @@ int Console::getche() {
 void Console::type_line() {
   TypedLine line;
   if (key_queue_.empty() && keys_.reads_lines()) {
-    display_.present(screen_);
+    display_.present_before_keys(screen_);
     std::string whole;
     if (!keys_.read_line(whole)) {
       end_of_input();

@@ -1,6 +1,7 @@
 #include "console/backend/ncurses_terminal.h"
 
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -370,7 +371,7 @@ bool NcursesTerminal::too_small() const {
   return COLS < kColumns || LINES < kRows;
 }
 
-void NcursesTerminal::present(const ScreenModel& screen) {
+void NcursesTerminal::remember(const ScreenModel& screen) {
   latest_ = screen;
   const int next = leaving.published.load() == 0 ? 1 : 0;
   ScreenCells& cells = leaving.screens[static_cast<std::size_t>(next)];
@@ -381,17 +382,35 @@ void NcursesTerminal::present(const ScreenModel& screen) {
     }
   }
   leaving.published.store(next);
+}
 
+void NcursesTerminal::present(const ScreenModel& screen) {
+  remember(screen);
+  draw_latest();
+}
+
+void NcursesTerminal::present_before_keys(const ScreenModel& screen) {
+  remember(screen);
+  undrawn_ = true;  // read_keys draws it once no key is waiting
+}
+
+void NcursesTerminal::draw_latest() {
+  undrawn_ = false;
   if (too_small()) {
     show_size_notice();
   } else {
-    draw(screen, !shown_valid_);
+    draw(latest_, !shown_valid_);
   }
   if (bell_pending_) {
     beep();
     bell_pending_ = false;
   }
   refresh();
+}
+
+bool NcursesTerminal::key_waiting() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
 }
 
 void NcursesTerminal::draw(const ScreenModel& screen, bool everything) {
@@ -423,6 +442,7 @@ void NcursesTerminal::show_size_notice() {
 
 bool NcursesTerminal::read_keys(KeyQueue& queue) {
   for (;;) {
+    if (undrawn_ && !key_waiting()) draw_latest();
     wint_t key = 0;
     errno = 0;
     const int kind = get_wch(&key);
@@ -434,7 +454,7 @@ bool NcursesTerminal::read_keys(KeyQueue& queue) {
       // The terminal may have dropped or moved what it showed: draw everything again.
       clearok(curscr, TRUE);
       shown_valid_ = false;
-      present(latest_);
+      draw_latest();
       continue;
     }
     const std::vector<std::uint8_t> codes = kind == KEY_CODE_YES

@@ -25,6 +25,7 @@ class NcursesTerminal final : public Display, public KeySource {
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
   void present(const ScreenModel& screen) override;
+  void present_before_keys(const ScreenModel& screen) override;
   void bell() override { bell_pending_ = true; }
   bool read_keys(KeyQueue& queue) override;
 
@@ -33,12 +34,17 @@ class NcursesTerminal final : public Display, public KeySource {
   void set_up_colours();
   bool too_small() const;
   void draw(const ScreenModel& screen, bool everything);
+  // Keeps the screen as the one to show and to leave behind.
+  void remember(const ScreenModel& screen);
+  void draw_latest();
+  static bool key_waiting();
   void show_size_notice();
 
   struct screen* screen_;
   ScreenModel latest_;  // the model as last presented
   ScreenModel shown_;   // what the terminal holds now
   bool shown_valid_ = false;
+  bool undrawn_ = false;  // latest_ waits to be drawn until no key is waiting
   bool bell_pending_ = false;
   bool bright_as_bold_ = false;
   std::array<int, 256> pair_of_attribute_{};
