@@ -52,8 +52,8 @@ tidy:
 	    "findings, listed in $(TIDY_DIR)/tidy.log"; exit 1; fi
 	@echo "clang-tidy: no findings"
 
-# The benchmarks, built for speed (Release), each run in turn; bench/*_bench.sh scripts get the
-# program built alongside.
+# The benchmarks, built for speed (Release), each run in turn; bench/*_bench.sh scripts and the
+# whole-process terminal figures get the program built alongside.
 bench:
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_TESTS=OFF \
 	  -DADDRESSBOOK_BENCH=ON
@@ -62,6 +62,8 @@ bench:
 	  name=$$(basename "$$source" .cpp); echo "== $$name"; ./$(BENCH_DIR)/bin/$$name; done
 	@set -e; for script in bench/*_bench.sh; do [ -e "$$script" ] || continue; \
 	  echo "== $$script"; bash "$$script" ./$(BENCH_DIR)/bin/addressbook; done
+	@echo "== bench/terminal_figures.py"
+	python3 bench/terminal_figures.py ./$(BENCH_DIR)/bin/addressbook
 
 # Every libFuzzer target for FUZZ_SECONDS each (clang): it starts from the seeds in fuzz/corpus/
 # and keeps what it finds in build/fuzz/corpus/.
