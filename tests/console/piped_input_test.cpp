@@ -86,6 +86,9 @@ struct LineCase {
   int key_after;  // the key read after the line; -1 for the end of input
 };
 
+// Named in test lists by the case's name rather than its bytes.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
 class PipedInputLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(PipedInputLines, LineTakesBytesUpToTheLineFeed) {
