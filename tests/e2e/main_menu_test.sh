@@ -100,15 +100,10 @@ wait_menu
 
 # Key 8, then x: the program ends with status 0, its last screen stays in view and the prompt
 # follows on the next row in the terminal's own colours.
-# (While the exit dialog is not there yet, key 8 alone ends the program from the menu.)
-e2e_save_screen last
 e2e_keys 8
-dialog_or_end() { e2e_has_ended || e2e_has_text "Press 'y' to confirm, 'x' for exiting without saving"; }
-e2e_poll 10 "the exit dialog" dialog_or_end
-if ! e2e_has_ended; then
-  e2e_save_screen last
-  e2e_keys x
-fi
+e2e_wait_text "Press 'y' to confirm, 'x' for exiting without saving"
+e2e_save_screen last
+e2e_keys x
 e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "the program should end with status 0, not $E2E_STATUS"
 e2e_expect_left_in_view last

@@ -27,16 +27,12 @@ expect_terminal_given_back() {
   [ "$E2E_TERM" != tmux-256color ] || e2e_expect_style 1 $((E2E_PROMPT_ROW - 1)) 80 "$normal"
 }
 
-# The exit dialog: 8, then x. (While the dialog is not there yet, 8 alone ends the program.)
+# The exit dialog: 8, then x.
 start_at_menu
-e2e_save_screen last
 e2e_keys 8
-dialog_or_end() { e2e_has_ended || e2e_has_text "Press 'y' to confirm, 'x' for exiting without saving"; }
-e2e_poll 10 "the exit dialog" dialog_or_end
-if ! e2e_has_ended; then
-  e2e_save_screen last
-  e2e_keys x
-fi
+e2e_wait_text "Press 'y' to confirm, 'x' for exiting without saving"
+e2e_save_screen last
+e2e_keys x
 e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "the exit dialog should end with status 0, not $E2E_STATUS"
 expect_terminal_given_back "exit dialog"
@@ -74,11 +70,9 @@ expect_terminal_given_back "SIGTERM with TERM=linux"
 e2e_stop
 start_at_menu
 e2e_keys 8
-e2e_poll 10 "the exit dialog" dialog_or_end
-if ! e2e_has_ended; then
-  e2e_save_screen last
-  e2e_keys x
-fi
+e2e_wait_text "Press 'y' to confirm, 'x' for exiting without saving"
+e2e_save_screen last
+e2e_keys x
 e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || e2e_fail "the exit dialog should end with status 0, not $E2E_STATUS"
 expect_terminal_given_back "exit dialog with TERM=linux"
