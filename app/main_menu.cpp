@@ -32,9 +32,7 @@ void show_welcome(Console& console) {
 }
 
 void show_invalid_choice(Console& console) {
-  console.textcolor(kColourBlackBlinking);
-  console.cprintf("Error : Select an option between 1 and 8");
-  console.textcolor(kColourYellow);
+  console.cprintf_error("Error : Select an option between 1 and 8");
   console.getch();
   console.flushall();
 }

@@ -75,6 +75,12 @@ void Console::cprintf(const char* format, ...) {
   va_end(arguments);
 }
 
+void Console::cprintf_error(const char* text) {
+  textcolor(kColourBlackBlinking);
+  write(Kind::painted, text);
+  textcolor(kColourYellow);
+}
+
 void Console::printf(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);

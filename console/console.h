@@ -43,6 +43,9 @@ class Console {
 
   // Console output: painted in the current attribute.
   void cprintf(const char* format, ...) ADDRESSBOOK_PRINTF_FORMAT(2);
+  // Console output in the error colour, then the normal colours again (textcolor 14), so an
+  // error message never leaves its colour to what follows.
+  void cprintf_error(const char* text);
   // Standard output: the cells keep their colours.
   void printf(const char* format, ...) ADDRESSBOOK_PRINTF_FORMAT(2);
   // The error stream; on the screen it behaves as standard output.

@@ -78,9 +78,7 @@ void LoadDB(Console& console, EntryTable& table) {
   }
   // Saving a table that silently lost records would lose them from the file too.
   if (dbfilecount == kMaxEntries && f1->next()) {
-    console.textcolor(kColourBlackBlinking);
-    console.cprintf("Only the first 100 records of the file were loaded\r\n");
-    console.textcolor(kColourYellow);
+    console.cprintf_error("Only the first 100 records of the file were loaded\r\n");
   }
   console.printf("Databse loaded");
   console.getch();

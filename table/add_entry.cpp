@@ -26,9 +26,7 @@ std::string ask_again(Console& console, const char* error_message, const char* p
   console.clrscr();
   write_heading(console);
   console.gotoxy(1, 25);
-  console.textcolor(kColourBlackBlinking);
-  console.cprintf("%s", error_message);
-  console.textcolor(kColourYellow);
+  console.cprintf_error(error_message);
   console.gotoxy(1, 6);
   return ask(console, prompt);
 }

@@ -41,9 +41,7 @@ void delete_by_name(Console& console, EntryTable& table, MenuBuffers& buffers) {
     console.getch();
   } else {
     console.gotoxy(1, 25);
-    console.textcolor(kColourBlackBlinking);
-    console.cprintf("\n\nError: entry absent");
-    console.textcolor(kColourYellow);
+    console.cprintf_error("\n\nError: entry absent");
     console.getch();
     console.clrscr();
   }

@@ -8,9 +8,7 @@ namespace {
 constexpr int kRowsPerPause = 15;
 
 void show_not_found(Console& console) {
-  console.textcolor(kColourBlackBlinking);
-  console.cprintf("Error : Entry Not Found");
-  console.textcolor(kColourYellow);
+  console.cprintf_error("Error : Entry Not Found");
   console.getch();
 }
 

@@ -9,9 +9,7 @@ void list_all_entries(Console& console, const EntryTable& table) {
   if (list_check == 0) {
     console.cprintf("List Successful");
   } else {
-    console.textcolor(kColourBlackBlinking);
-    console.cprintf("Empty List ");
-    console.textcolor(kColourYellow);
+    console.cprintf_error("Empty List ");
   }
   console.getch();
 }

@@ -22,9 +22,7 @@ void sort_entries(Console& console, EntryTable& table) {
   if (sort == 0) {
     console.printf("Successfully sorted\n");
   } else {
-    console.textcolor(kColourBlackBlinking);
-    console.cprintf("Error: No element to sort\n");
-    console.textcolor(kColourYellow);
+    console.cprintf_error("Error: No element to sort\n");
   }
   console.flushall();
   console.getch();
