@@ -10,10 +10,13 @@
 
 #include "console/clock.h"
 #include "console/program_exit.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/string_keys.h"
 
 namespace addressbook {
 namespace {
+
+using testing::row_text;
 
 constexpr Attribute kErrorAttribute = 0x90;
 
@@ -25,15 +28,6 @@ class ShownScreens final : public Display {
   std::vector<ScreenModel> shown;
   int bells = 0;
 };
-
-std::string row_text(const ScreenModel& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= kColumns; ++column) {
-    text.push_back(static_cast<char>(screen.cell(Position{column, row}).character));
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 // A console in the normal colours on a cleared screen, with the keys given in advance. Reading
 // past the last key is the end of input.

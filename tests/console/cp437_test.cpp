@@ -1,4 +1,5 @@
 #include "console/cp437.h"
+#include "tests/support/screen_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@
 namespace addressbook {
 namespace {
 
-// How a failed case names the character.
-std::string unicode_name(char32_t character) {
-  std::ostringstream name;
-  name << "U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
-       << static_cast<std::uint32_t>(character);
-  return name.str();
-}
+using testing::unicode_name;
 
 struct GlyphCase {
   std::uint8_t byte;

@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "console/key_source.h"
+#include "tests/support/screen_text.h"
 
 namespace addressbook {
 namespace {
 
-// How a failed case names the character.
-std::string unicode_name(char32_t character) {
-  std::ostringstream name;
-  name << "U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
-       << static_cast<std::uint32_t>(character);
-  return name.str();
-}
+using testing::unicode_name;
 
 using Codes = std::vector<std::uint8_t>;
 

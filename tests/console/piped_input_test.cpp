@@ -87,7 +87,9 @@ struct LineCase {
 };
 
 // Named in test lists by the case's name rather than its bytes.
-void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LineCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PipedInputLines : public ::testing::TestWithParam<LineCase> {};
 

@@ -9,12 +9,15 @@
 #include "console/attribute.h"
 #include "console/clock.h"
 #include "console/console.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/session.h"
 #include "tests/support/string_keys.h"
 
 namespace addressbook {
 
 namespace {
+
+using testing::row_text;
 
 std::string text_of(Position position) {
   return '(' + std::to_string(position.column) + ", " + std::to_string(position.row) + ')';
@@ -34,16 +37,6 @@ void write_keeping_colours(ScreenModel& screen, std::string_view text, Attribute
   for (const char character : text) {
     screen.write_keeping_colours(static_cast<std::uint8_t>(character), blank);
   }
-}
-
-// A row's characters with trailing blanks cut.
-std::string row_text(const ScreenModel& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= kColumns; ++column) {
-    text.push_back(static_cast<char>(screen.cell(Position{column, row}).character));
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 bool row_is_blank_in(const ScreenModel& screen, int row, Attribute attribute) {

@@ -6,6 +6,7 @@
 
 #include "app/main_menu.h"
 #include "console/program_exit.h"
+#include "tests/support/screen_text.h"
 
 namespace addressbook::testing {
 
@@ -103,12 +104,7 @@ void Session::press_scan_code(std::uint8_t scan_code) {
 }
 
 std::string Session::row_text(int row) const {
-  std::string text;
-  for (int column = 1; column <= kColumns; ++column) {
-    text.push_back(static_cast<char>(screen().cell(Position{column, row}).character));
-  }
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return testing::row_text(screen(), row);
 }
 
 Attribute Session::attribute_at(Position position) const {
