@@ -7,37 +7,13 @@ binary=$1
 introduction="$(dirname "$binary")/../share/addressbook/drives/d/tc/introd.txt"
 [ -r "$introduction" ] || e2e_fail "the build did not put the introduction at $introduction"
 
+# The main menu exactly as the user sees it, shared with the scripted-use test.
+menu_screen="$(dirname "${BASH_SOURCE[0]}")/main_menu.screen"
 normal="fg=93 bg=44"
 error_colour="fg=30 bg=44 blink"
 
 expect_menu() {
-  e2e_expect_screen <<'EOF'
-
-
-
-[0] -- Introduction
-[1] -- Add Entry
-[2] -- Delete Entry
-[3] -- Find Name
-[4] -- Find Phone No.
-[5] -- List All Entries
-[6] -- Sort Entries
-[7] -- Load Database
-[8] -- Exit
-
-Select an option :
-
-
-
-
-
-
-
-
-
-
-Please Select an option between 1 and 8,
-EOF
+  e2e_expect_screen <"$menu_screen"
   e2e_expect_screen_style "$normal"
   [ "$(e2e_cursor)" = "21 14 1" ] || e2e_fail "the cursor should wait visible at (21,14): $(e2e_cursor)"
 }

@@ -3,33 +3,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
 
 expect_menu() {
-  sc_expect_screen "$1" <<'SCREEN'
-
-
-
-[0] -- Introduction
-[1] -- Add Entry
-[2] -- Delete Entry
-[3] -- Find Name
-[4] -- Find Phone No.
-[5] -- List All Entries
-[6] -- Sort Entries
-[7] -- Load Database
-[8] -- Exit
-
-Select an option :
-
-
-
-
-
-
-
-
-
-
-Please Select an option between 1 and 8,
-SCREEN
+  sc_expect_screen "$1" <"$(dirname "${BASH_SOURCE[0]}")/main_menu.screen"
 }
 
 # The add dialog's screen with the answers typed so far.
