@@ -18,7 +18,6 @@ class StringKeys final : public KeySource {
     queue.push_back(static_cast<std::uint8_t>(codes_[position_++]));
     return true;
   }
-  std::size_t keys_read() const { return position_; }
 
  private:
   std::string codes_;
