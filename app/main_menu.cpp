@@ -1,13 +1,13 @@
 #include "app/main_menu.h"
 
 #include "app/intro_viewer.h"
-#include "dbfile/exit_save.h"
-#include "dbfile/load_db.h"
-#include "table/add_entry.h"
-#include "table/delete_entry.h"
-#include "table/find_entry.h"
-#include "table/list_entries.h"
-#include "table/sort_entries.h"
+#include "commands/add_entry.h"
+#include "commands/delete_entry.h"
+#include "commands/exit_save.h"
+#include "commands/find_entry.h"
+#include "commands/list_entries.h"
+#include "commands/load_db.h"
+#include "commands/sort_entries.h"
 
 namespace addressbook {
 
@@ -61,9 +61,9 @@ char menu(Console& console) {
 
 void run_address_book(Console& console, AppState& state, const AppSetup& setup) {
   show_welcome(console);
-  state.buffers.iname.clear();
-  state.buffers.iphone.clear();
-  state.buffers.iadd.clear();
+  state.buffers.add.iname.clear();
+  state.buffers.add.iphone.clear();
+  state.buffers.add.iadd.clear();
   EntryTable& table = state.table;
   MenuBuffers& buffers = state.buffers;
   for (;;) {
@@ -72,16 +72,16 @@ void run_address_book(Console& console, AppState& state, const AppSetup& setup) 
         show_introduction(console, setup.introduction_file);
         break;
       case '1':
-        add_entry_dialog(console, table, buffers);
+        add_entry_dialog(console, table, buffers.add);
         break;
       case '2':
-        delete_by_name(console, table, buffers);
+        delete_by_name(console, table, buffers.name_del);
         break;
       case '3':
-        find_by_phone(console, table, buffers);
+        find_by_phone(console, table, buffers.iphone_search);
         break;
       case '4':
-        find_by_name(console, table, buffers);
+        find_by_name(console, table, buffers.name_search);
         break;
       case '5':
         list_all_entries(console, table);

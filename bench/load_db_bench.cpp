@@ -16,10 +16,10 @@
 #include <string>
 #include <system_error>
 
+#include "commands/load_db.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/program_exit.h"
-#include "dbfile/load_db.h"
 #include "dbfile/record_format.h"
 #include "tests/support/string_keys.h"
 

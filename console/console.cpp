@@ -75,9 +75,9 @@ void Console::cprintf(const char* format, ...) {
   va_end(arguments);
 }
 
-void Console::cprintf_error(const char* text) {
+void Console::write_error(Output output, const char* text) {
   textcolor(kColourBlackBlinking);
-  write(Kind::painted, text);
+  write(output == Output::console ? Kind::painted : Kind::keeping_colours, text);
   textcolor(kColourYellow);
 }
 

@@ -2,21 +2,9 @@
 
 #include <limits>
 
-namespace addressbook {
+#include "text/white_space.h"
 
-bool is_white_space(char character) {
-  switch (character) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-      return true;
-    default:
-      return false;
-  }
-}
+namespace addressbook {
 
 void LineBuffer::append_line(std::string_view typed) {
   if (empty()) {

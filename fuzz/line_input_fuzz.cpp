@@ -11,6 +11,7 @@
 #include "console/program_exit.h"
 #include "fuzz/fuzz_input.h"
 #include "tests/support/string_keys.h"
+#include "text/white_space.h"
 
 namespace {
 

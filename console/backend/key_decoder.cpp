@@ -1,7 +1,7 @@
 #include "console/backend/key_decoder.h"
 
-#include "console/cp437.h"
 #include "console/key_source.h"
+#include "text/cp437.h"
 
 namespace addressbook {
 

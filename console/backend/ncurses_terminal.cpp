@@ -20,7 +20,7 @@
 #include <ncursesw/term.h>
 
 #include "console/backend/key_decoder.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace addressbook {
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+
+#include "app/menu_buffers.h"
+#include "dbfile/file_operations.h"
+#include "model/entry_table.h"
+
+namespace addressbook {
+
+// Everything the program keeps for the whole run, owned by whoever runs the menu loop.
+struct AppState {
+  EntryTable table;
+  MenuBuffers buffers;
+};
+
+// Where the program finds its fixed files on this system.
+struct AppSetup {
+  std::filesystem::path introduction_file;
+  FileOperations& files;  // what a save writes through
+};
+
+}  // namespace addressbook

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/attribute.h"
+#include "console/clock.h"
+#include "console/display.h"
+#include "console/key_source.h"
+#include "console/line_buffer.h"
+#include "console/screen_model.h"
+
+#define ADDRESSBOOK_PRINTF_FORMAT(format_index) \
+  __attribute__((format(printf, (format_index), (format_index) + 1)))
+
+namespace addressbook {
+
+// A typed line holds at most this many characters; further keys are refused with the bell,
+// so no answer outgrows the 80-character buffers its callers keep.
+inline constexpr std::size_t kMaxTypedLine = 79;
+
+// The console operations every screen is built from. Writing changes the screen model only;
+// the display shows it whenever the program waits for a key, a line or the clock.
+struct EchoMark;
+struct TypedLine;
+
+class Console {
+ public:
+  Console(Display& display, KeySource& keys, Clock& clock);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  const ScreenModel& screen() const { return screen_; }
+  Attribute attribute() const { return attribute_; }
+
+  void clrscr();
+  void gotoxy(int column, int row);
+  void textcolor(int colour);
+  void textbackground(int colour);
+
+  // Console output: painted in the current attribute.
+  void cprintf(const char* format, ...) ADDRESSBOOK_PRINTF_FORMAT(2);
+  // Where a text goes: console output, standard output or the error stream.
+  enum class Output { console, standard, error_stream };
+  // text written with the error colour in force, then the normal colours again (textcolor 14),
+  // so an error message never leaves its colour to what follows. Only console output paints
+  // it; the other two take the colours the cells already have.
+  void write_error(Output output, const char* text);
+  void cprintf_error(const char* text) { write_error(Output::console, text); }
+  // Standard output: the cells keep their colours.
+  void printf(const char* format, ...) ADDRESSBOOK_PRINTF_FORMAT(2);
+  // The error stream; on the screen it behaves as standard output.
+  void error_printf(const char* format, ...) ADDRESSBOOK_PRINTF_FORMAT(2);
+
+  // One key code without echo; a key without a character code gives 0, then its scan code.
+  // The typed-line buffer is neither seen nor changed.
+  int getch();
+  // getch, then the code written as console output.
+  int getche();
+
+  // gets: the next line of standard input, typed with echo when none is waiting.
+  std::string gets();
+  // scanf "%s": one word; empty lines do not answer.
+  std::string scanf_word();
+  // A whole answer line without surrounding blanks; empty lines do not answer.
+  std::string scanf_name_line();
+  // scanf "%ld": nothing when no digit followed the optional sign.
+  std::optional<std::int32_t> scanf_number();
+  // Throws away the unread rest of the typed line.
+  void flushall();
+
+  void delay(unsigned milliseconds);
+  // Waits until a point on the program's clock, so paced output does not drift.
+  void delay_until(Milliseconds deadline);
+  Milliseconds now() const { return clock_.now(); }
+
+  // Ends the program with status; never returns.
+  [[noreturn]] void exit(int status);
+
+ private:
+  enum class Kind { painted, keeping_colours };
+  void write(Kind kind, std::string_view text);
+  void vwrite(Kind kind, const char* format, va_list arguments);
+  void type_line();
+  void edit_typed(TypedLine& line, int code);
+  void erase_last_typed(const EchoMark& mark);
+
+  Display& display_;
+  KeySource& keys_;
+  Clock& clock_;
+  ScreenModel screen_;
+  Attribute attribute_ = kStartupAttribute;
+  KeyQueue key_queue_;
+  LineBuffer line_buffer_;
+};
+
+}  // namespace addressbook

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace addressbook {
+
+// Standard input from the keyboard: the unread rest of the lines typed so far, each ended by
+// a line feed. Reads take from the front; what a read leaves is what the next read sees first.
+// A read that finds the buffer used up answers "need a line", and the console has the user
+// type one before asking again.
+class LineBuffer {
+ public:
+  bool empty() const { return position_ == text_.size(); }
+  void append_line(std::string_view typed);
+  // flushall: the unread rest is thrown away.
+  void discard();
+
+  // gets: the next line without its line end. Needs a line when empty.
+  std::optional<std::string> take_line();
+
+  // scanf "%s": skips white space across lines, then the run of non-white-space characters.
+  // The character that ends the word stays.
+  std::optional<std::string> take_word();
+
+  // Like take_word, but the word runs to the end of its line, without trailing blanks and
+  // tabs, so a name with blanks is read whole. The line end stays.
+  std::optional<std::string> take_trimmed_line();
+
+  // scanf "%ld": skips white space across lines, one optional sign, then decimal digits.
+  struct Number {
+    bool stored = false;  // false: no digit followed; the stopping character stays
+    std::int32_t value = 0;
+  };
+  std::optional<Number> take_number();
+
+ private:
+  // Skips white space; false when the buffer ran out first.
+  bool skip_white_space();
+  char peek() const { return text_[position_]; }
+
+  std::string text_;
+  std::size_t position_ = 0;
+};
+
+}  // namespace addressbook

@@ -1,0 +1,38 @@
+#include "model/entry_table.h"
+
+#include "text/white_space.h"
+
+namespace addressbook {
+
+std::int16_t chkstrdig(std::string_view text, int range) {
+  return static_cast<std::int64_t>(text.size()) > range ? -1 : 0;
+}
+
+std::int32_t phone_from_text(std::string_view text) {
+  std::size_t position = 0;
+  while (position < text.size() && is_white_space(text[position])) ++position;
+  bool negative = false;
+  if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+    negative = text[position] == '-';
+    ++position;
+  }
+  std::uint32_t value = 0;
+  for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
+    value = value * 10U + static_cast<std::uint32_t>(text[position] - '0');
+  }
+  if (negative) value = 0U - value;
+  return static_cast<std::int32_t>(value);
+}
+
+int compare_names(std::string_view first, std::string_view second) {
+  const std::size_t common = first.size() < second.size() ? first.size() : second.size();
+  for (std::size_t index = 0; index < common; ++index) {
+    const auto a = static_cast<unsigned char>(first[index]);
+    const auto b = static_cast<unsigned char>(second[index]);
+    if (a != b) return a - b;
+  }
+  if (first.size() == second.size()) return 0;
+  return first.size() < second.size() ? -1 : 1;
+}
+
+}  // namespace addressbook

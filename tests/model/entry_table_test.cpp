@@ -1,0 +1,124 @@
+#include "model/entry_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace addressbook {
+namespace {
+
+struct LengthCase {
+  std::string text;
+  int range;
+  std::int16_t status;
+};
+
+TEST(Chkstrdig, FailsOnlyWhenTheTextHasMoreCharactersThanTheRange) {
+  const LengthCase cases[] = {
+      {std::string(20, 'n'), kNameLimit, 0},
+      {std::string(21, 'n'), kNameLimit, -1},
+      {std::string(15, '5'), kPhoneTextLimit, 0},
+      {std::string(16, '5'), kPhoneTextLimit, -1},
+      {std::string(100, 'a'), kAddressLimit, 0},
+      {std::string(101, 'a'), kAddressLimit, -1},
+      {"", kNameLimit, 0},
+      {"", 0, 0},
+      {"x", 0, -1},
+      // Blanks, signs and letters all count.
+      {"  +5551234567890", kPhoneTextLimit, -1},
+      {" +555123456789", kPhoneTextLimit, 0},
+      {"Ann Marie Hill-Smith", kNameLimit, 0},
+      {"Ann Marie Hill-Smith ", kNameLimit, -1},
+      {"\t\t\t", 2, -1},
+  };
+  for (const LengthCase& c : cases) {
+    EXPECT_EQ(chkstrdig(c.text, c.range), c.status)
+        << c.text.size() << " characters, range " << c.range << ": \"" << c.text << '"';
+  }
+}
+
+struct PhoneCase {
+  const char* text;
+  std::int32_t stored;
+};
+
+constexpr std::int32_t kSmallest = -2147483647 - 1;
+
+constexpr PhoneCase kPhoneCases[] = {
+    {"5551234", 5551234},
+    {"  +42", 42},
+    {"0042", 42},
+    {"555-1234", 555},
+    {"(555)1234", 0},
+    {"- 5", 0},
+    {"2147483647", 2147483647},
+    {"2147483648", kSmallest},
+    {"4294967295", -1},
+    {"4294967296", 0},
+    {"999999999999999", -1530494977},
+    // Around the examples: white space, signs and what stops the digits.
+    {"", 0},
+    {"   ", 0},
+    {"\t\n\v\f\r 7", 7},
+    {"-5", -5},
+    {"-0", 0},
+    {"+-5", 0},
+    {"--5", 0},
+    {"abc", 0},
+    {"12abc", 12},
+    {"  -42  ", -42},
+    {"-2147483648", kSmallest},
+    {"-2147483649", 2147483647},
+    {"-4294967295", 1},
+    {"4294967297", 1},
+    {"000000000000042", 42},
+};
+
+TEST(PhoneConversion, ReadsSignAndDigitsAndWrapsModuloTwoToTheThirtyTwo) {
+  for (const PhoneCase& c : kPhoneCases) {
+    EXPECT_EQ(phone_from_text(c.text), c.stored) << "text: \"" << c.text << '"';
+  }
+}
+
+TEST(CompareNames, ComparesWholeNamesByteByByteAsUnsignedValues) {
+  EXPECT_EQ(compare_names("Ann", "Ann"), 0);
+  EXPECT_LT(compare_names("Ann", "ann"), 0);  // letter case matters
+  EXPECT_LT(compare_names("Ann", "Anna"), 0);
+  EXPECT_GT(compare_names("Anna", "Ann"), 0);
+  EXPECT_LT(compare_names("", "A"), 0);
+  EXPECT_GT(compare_names("\xE9", "z"), 0);  // bytes above 127 sort after ASCII
+  EXPECT_LT(compare_names("Bob", "Bo\xE9"), 0);
+}
+
+TEST(EntryTable, StartsEmpty) {
+  const auto table = std::make_unique<EntryTable>();
+  EXPECT_EQ(table->add_count, 0);
+  EXPECT_EQ(table->serial, 0);
+  EXPECT_EQ(table->phone_found, 0);
+  EXPECT_EQ(table->name_found, 0);
+  EXPECT_EQ(table->del_entry, 0);
+  for (int row = 0; row < kTableRows; ++row) {
+    const auto index = static_cast<std::size_t>(row);
+    EXPECT_EQ(table->name[index].view(), "") << row;
+    EXPECT_EQ(table->add[index].view(), "") << row;
+    EXPECT_EQ(table->phone[index], 0) << row;
+  }
+}
+
+TEST(EntryTable, RowsHoldTheLongestTextsWhole) {
+  const auto table = std::make_unique<EntryTable>();
+  const std::string name(kNameLimit, 'n');
+  const std::string address(kAddressLimit, 'a');
+  table->name[99].assign(name);
+  table->add[99].assign(address);
+  EXPECT_EQ(table->name[99].view(), name);
+  EXPECT_EQ(table->add[99].view(), address);
+  EXPECT_EQ(table->name[100].view(), "");  // the spare row is untouched
+  table->name[99].assign("Bo");
+  EXPECT_EQ(table->name[99].view(), "Bo");  // a shorter text replaces a longer one whole
+}
+
+}  // namespace
+}  // namespace addressbook
