@@ -6,6 +6,8 @@ TIDY_DIR := build/tidy
 FUZZ_DIR := build/fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+# Further CMake settings for every build, e.g. CMAKE_OPTIONS=-DADDRESSBOOK_WERROR=ON in CI.
+CMAKE_OPTIONS ?=
 
 # The tree's own C++ sources; build output is never among them.
 SOURCE_DIRS := app bench commands console dbfile fuzz model tests text
@@ -14,14 +16,15 @@ SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \)
 .PHONY: all run test clean format format-check tidy bench fuzz
 
 all:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DADDRESSBOOK_TESTS=OFF
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DADDRESSBOOK_TESTS=OFF $(CMAKE_OPTIONS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: all
 	./$(BUILD_DIR)/bin/addressbook
 
 test:
-	cmake -S . -B $(TEST_DIR) -G Ninja -DADDRESSBOOK_SANITIZE=ON -DADDRESSBOOK_BENCH=OFF
+	cmake -S . -B $(TEST_DIR) -G Ninja -DADDRESSBOOK_SANITIZE=ON -DADDRESSBOOK_BENCH=OFF \
+	  $(CMAKE_OPTIONS)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
@@ -69,7 +72,7 @@ bench:
 # and keeps what it finds in build/fuzz/corpus/.
 fuzz:
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DADDRESSBOOK_FUZZ=ON \
-	  -DADDRESSBOOK_TESTS=OFF -DADDRESSBOOK_BENCH=OFF
+	  -DADDRESSBOOK_TESTS=OFF -DADDRESSBOOK_BENCH=OFF $(CMAKE_OPTIONS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	@# Absolute paths: a target may change its current folder.
 	@set -e; for source in fuzz/*_fuzz.cpp; do \
