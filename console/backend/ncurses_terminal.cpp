@@ -273,10 +273,12 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open(std::string& error) {
     error = "the terminal cannot be set up";
     return nullptr;
   }
-  return std::unique_ptr<NcursesTerminal>(new NcursesTerminal(terminal_screen));
+  // The screen stays allocated for the few moments the process has left: delscreen would
+  // lose part of ncurses' colour-pair index, which leak checking reports.
+  return std::unique_ptr<NcursesTerminal>(new NcursesTerminal());
 }
 
-NcursesTerminal::NcursesTerminal(SCREEN* terminal_screen) : screen_(terminal_screen) {
+NcursesTerminal::NcursesTerminal() {
   raw();  // Control with a letter arrives as its code, Ctrl-C and Ctrl-S included
   noecho();
   nonl();
@@ -297,8 +299,6 @@ NcursesTerminal::NcursesTerminal(SCREEN* terminal_screen) : screen_(terminal_scr
 NcursesTerminal::~NcursesTerminal() {
   leaving.armed = 0;
   endwin();
-  // The screen stays allocated for the few moments the process has left: delscreen would
-  // lose part of ncurses' colour-pair index, which leak checking reports.
   leave_screen_in_view();
 }
 
@@ -336,7 +336,7 @@ void NcursesTerminal::set_up_colours() {
     }
     for (int colour = 0; colour < 8; ++colour) {
       background_sgr[static_cast<std::size_t>(colour)].append_capability(
-          tiparm(setab_format, kAnsiOfPc[colour]));
+          tiparm(setab_format, kAnsiOfPc[static_cast<std::size_t>(colour)]));
     }
   }
   for (int attribute = 0; attribute < 256; ++attribute) {
@@ -349,7 +349,7 @@ void NcursesTerminal::set_up_colours() {
     if (!colours || pair >= COLOR_PAIRS) pair = 0;
     if (pair > 0) {
       init_pair(static_cast<short>(pair), static_cast<short>(ansi_foreground),
-                static_cast<short>(kAnsiOfPc[background]));
+                static_cast<short>(kAnsiOfPc[static_cast<std::size_t>(background)]));
     }
     unsigned flags = blinking ? A_BLINK : 0;
     if (bright_as_bold_ && bright) flags |= A_BOLD;

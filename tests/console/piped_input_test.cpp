@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "Ann", 'z'},
                       LineCase{"BeyondSeventyNineCharactersIsDropped",
                                std::string(79, 'a') + "bcd\nz", std::string(79, 'a'), 'z'}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LineCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(PipedInputLines, SourceDropsOnlyTheCarriageReturnBeforeTheLineFeed) {
   std::istringstream script("Ann\r\nA\rn\n");

@@ -8,8 +8,6 @@
 #include "console/key_source.h"
 #include "console/screen_model.h"
 
-struct screen;  // ncurses' SCREEN
-
 namespace addressbook {
 
 // The real terminal through ncursesw: shows the screen model with the PC palette and code
@@ -30,7 +28,7 @@ class NcursesTerminal final : public Display, public KeySource {
   bool read_keys(KeyQueue& queue) override;
 
  private:
-  explicit NcursesTerminal(struct screen* terminal_screen);
+  NcursesTerminal();
   void set_up_colours();
   bool too_small() const;
   void draw(const ScreenModel& screen, bool everything);
@@ -40,7 +38,6 @@ class NcursesTerminal final : public Display, public KeySource {
   static bool key_waiting();
   void show_size_notice();
 
-  struct screen* screen_;
   ScreenModel latest_;  // the model as last presented
   ScreenModel shown_;   // what the terminal holds now
   bool shown_valid_ = false;
