@@ -108,8 +108,7 @@ class BenchFiles {
       hundred_ = folder_ / "hundred.txt";
       std::ofstream out(hundred_, std::ios::binary);
       for (int number = 0; number < 100; ++number) {
-        out << format_record("Name" + std::to_string(number), "Street",
-                             static_cast<std::int32_t>(5550000 + number));
+        out << format_record("Name" + std::to_string(number), "Street", 5550000 + number);
       }
     }
     return hundred_;
@@ -137,8 +136,8 @@ class BenchFiles {
       block.clear();
       while (static_cast<std::int64_t>(block.size()) < kMebibyte) {
         if (content == Content::records) {
-          block += format_record("Name" + std::to_string(number % 100000), "Street",
-                                 static_cast<std::int32_t>(5550000 + number));
+          block +=
+              format_record("Name" + std::to_string(number % 100000), "Street", 5550000 + number);
           ++number;
         } else if (content == Content::single_word) {
           block.append(static_cast<std::size_t>(kMebibyte), 'w');

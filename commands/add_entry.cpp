@@ -39,7 +39,7 @@ void show_quit(Console& console) {
 }
 
 void store_entry(Console& console, EntryTable& table, const AddEntryAnswers& answers) {
-  const std::int32_t longint_iphone = phone_from_text(answers.iphone);
+  const std::int64_t longint_iphone = phone_from_text(answers.iphone);
   const auto row = static_cast<std::size_t>(table.serial);
   table.name[row].assign(answers.iname);
   console.flushall();

@@ -14,13 +14,13 @@ void show_not_found(Console& console) {
 
 }  // namespace
 
-void find_by_phone(Console& console, EntryTable& table, std::int32_t& iphone_search) {
+void find_by_phone(Console& console, EntryTable& table, std::int64_t& iphone_search) {
   table.phone_found = 0;
   console.clrscr();
   console.gotoxy(1, 4);
   console.printf(">>Find Name<<\n\n");
   console.printf("Enter the phone number to search for: ");
-  const std::optional<std::int32_t> answer = console.scanf_number();
+  const std::optional<std::int64_t> answer = console.scanf_number();
   console.flushall();
   std::int16_t phone_check = -1;
   if (answer) {
@@ -58,7 +58,7 @@ void find_by_name(Console& console, EntryTable& table, std::string& name_search)
   }
 }
 
-std::int16_t FindPhone(Console& console, EntryTable& table, std::int32_t p) {
+std::int16_t FindPhone(Console& console, EntryTable& table, std::int64_t p) {
   std::int16_t phone_found_flag = -1;
   console.gotoxy(1, 8);
   for (std::int16_t k = 0; k < table.add_count; ++k) {

@@ -186,7 +186,7 @@ std::string Console::scanf_name_line() {
   }
 }
 
-std::optional<std::int32_t> Console::scanf_number() {
+std::optional<std::int64_t> Console::scanf_number() {
   for (;;) {
     if (auto number = line_buffer_.take_number()) {
       if (!number->stored) return std::nullopt;

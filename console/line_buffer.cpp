@@ -56,23 +56,23 @@ std::optional<LineBuffer::Number> LineBuffer::take_number() {
     negative = peek() == '-';
     ++position_;
   }
-  constexpr std::uint64_t kLargest = std::numeric_limits<std::uint32_t>::max();
+  constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t accumulated = 0;
   bool any_digit = false;
   while (!empty() && peek() >= '0' && peek() <= '9') {
     any_digit = true;
-    accumulated = accumulated * 10 + static_cast<std::uint64_t>(peek() - '0');
+    const auto digit = static_cast<std::uint64_t>(peek() - '0');
     ++position_;
-    if (accumulated > kLargest) {
+    if (accumulated > (kLargest - digit) / 10) {
       // Reading stops behind the digit that overflowed; later digits stay for the next read.
-      return Number{true, negative ? std::numeric_limits<std::int32_t>::min()
-                                   : std::numeric_limits<std::int32_t>::max()};
+      return Number{true, negative ? std::numeric_limits<std::int64_t>::min()
+                                   : std::numeric_limits<std::int64_t>::max()};
     }
+    accumulated = accumulated * 10 + digit;
   }
   if (!any_digit) return Number{};
-  std::uint32_t bits = static_cast<std::uint32_t>(accumulated);
-  if (negative) bits = 0U - bits;
-  return Number{true, static_cast<std::int32_t>(bits)};
+  if (negative) accumulated = 0U - accumulated;
+  return Number{true, static_cast<std::int64_t>(accumulated)};
 }
 
 }  // namespace addressbook

@@ -128,7 +128,7 @@ void clear(DatabaseRecord& record) {
 
 }  // namespace
 
-std::string format_record(std::string_view name, std::string_view address, std::int32_t phone) {
+std::string format_record(std::string_view name, std::string_view address, std::int64_t phone) {
   std::string bytes;
   bytes.reserve(name.size() + address.size() + 16);
   bytes.append(name);

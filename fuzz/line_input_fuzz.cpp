@@ -1,5 +1,7 @@
 // Any typed keys and any sequence of reads: every answer keeps the rules of its conversion,
 // and the number stored is the one the digits give.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -21,25 +23,27 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-// The "%ld" rules, written the plain way: the digits as a decimal number, capped.
-std::int32_t expected_number(const std::string& sign_and_digits) {
-  bool negative = false;
-  std::size_t position = 0;
-  if (position < sign_and_digits.size() &&
-      (sign_and_digits[0] == '+' || sign_and_digits[0] == '-')) {
-    negative = sign_and_digits[0] == '-';
-    ++position;
+// Whether decimal digits stand for more than 2^64 - 1, compared the plain way: as text.
+bool exceeds_64_bits(const std::string& digits) {
+  const std::string significant =
+      digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+  const std::string largest = std::to_string(std::numeric_limits<std::uint64_t>::max());
+  return significant.size() > largest.size() ||
+         (significant.size() == largest.size() && significant > largest);
+}
+
+// The "%ld" rules at 64 bits, written the plain way: the digits as a decimal number, capped.
+std::int64_t expected_number(const std::string& sign_and_digits) {
+  const bool negative = !sign_and_digits.empty() && sign_and_digits[0] == '-';
+  const bool signed_text =
+      !sign_and_digits.empty() && (sign_and_digits[0] == '+' || sign_and_digits[0] == '-');
+  const std::string digits = sign_and_digits.substr(signed_text ? 1 : 0);
+  if (exceeds_64_bits(digits)) {
+    return negative ? std::numeric_limits<std::int64_t>::min()
+                    : std::numeric_limits<std::int64_t>::max();
   }
-  unsigned long long value = 0;
-  for (; position < sign_and_digits.size(); ++position) {
-    value = value * 10 + static_cast<unsigned>(sign_and_digits[position] - '0');
-    if (value > std::numeric_limits<std::uint32_t>::max()) {
-      return negative ? std::numeric_limits<std::int32_t>::min()
-                      : std::numeric_limits<std::int32_t>::max();
-    }
-  }
-  const auto bits = static_cast<std::uint32_t>(value);
-  return static_cast<std::int32_t>(negative ? 0U - bits : bits);
+  const std::uint64_t value = digits.empty() ? 0 : std::stoull(digits);
+  return static_cast<std::int64_t>(negative ? 0U - value : value);
 }
 
 // The line buffer alone, checked against a plain model of the text it holds.
@@ -90,12 +94,10 @@ void fuzz_line_buffer(fuzzing::FuzzInput& input) {
         std::size_t end = start;
         if (model[end] == '+' || model[end] == '-') ++end;
         const std::size_t digits_start = end;
-        unsigned long long value = 0;
         while (end < model.size() && model[end] >= '0' && model[end] <= '9') {
-          value = value * 10 + static_cast<unsigned>(model[end] - '0');
           ++end;
           // Reading stops behind the digit that overflows.
-          if (value > std::numeric_limits<std::uint32_t>::max()) break;
+          if (exceeds_64_bits(model.substr(digits_start, end - digits_start))) break;
         }
         require(number->stored == (end > digits_start));
         if (number->stored) {

@@ -8,7 +8,7 @@ std::int16_t chkstrdig(std::string_view text, int range) {
   return static_cast<std::int64_t>(text.size()) > range ? -1 : 0;
 }
 
-std::int32_t phone_from_text(std::string_view text) {
+std::int64_t phone_from_text(std::string_view text) {
   std::size_t position = 0;
   while (position < text.size() && is_white_space(text[position])) ++position;
   bool negative = false;
@@ -16,12 +16,12 @@ std::int32_t phone_from_text(std::string_view text) {
     negative = text[position] == '-';
     ++position;
   }
-  std::uint32_t value = 0;
+  std::uint64_t value = 0;
   for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
-    value = value * 10U + static_cast<std::uint32_t>(text[position] - '0');
+    value = value * 10U + static_cast<std::uint64_t>(text[position] - '0');
   }
   if (negative) value = 0U - value;
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int64_t>(value);
 }
 
 int compare_names(std::string_view first, std::string_view second) {

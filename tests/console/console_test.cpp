@@ -227,9 +227,10 @@ TEST(ScanfNameLine, TakesTheWholeLineWithoutSurroundingBlanks) {
 }
 
 TEST(ScanfNumber, ReadsSignAndDigits) {
-  Keyboard keyboard(" -5\r4294967296\r");
+  Keyboard keyboard(" -5\r5551234567\r18446744073709551616\r");
   EXPECT_EQ(keyboard.console.scanf_number(), -5);
-  EXPECT_EQ(keyboard.console.scanf_number(), 2147483647);
+  EXPECT_EQ(keyboard.console.scanf_number(), 5551234567);
+  EXPECT_EQ(keyboard.console.scanf_number(), 9223372036854775807);
 }
 
 TEST(ScanfNumber, LettersStoreNothingAndStayForTheNextRead) {

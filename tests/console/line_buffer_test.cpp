@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,12 +99,12 @@ TEST(LineBuffer, LinesTypedLaterQueueBehindTheUnreadRest) {
 struct NumberCase {
   const char* line;
   bool stored;
-  std::int32_t value;  // when stored
+  std::int64_t value;  // when stored
   const char* rest;    // what the next gets returns
 };
 
-constexpr std::int32_t kLargest = 2147483647;
-constexpr std::int32_t kSmallest = -2147483647 - 1;
+constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kSmallest = std::numeric_limits<std::int64_t>::min();
 
 constexpr NumberCase kNumberCases[] = {
     {"5551234", true, 5551234, ""},
@@ -114,20 +115,24 @@ constexpr NumberCase kNumberCases[] = {
     {"12abc", true, 12, "abc"},
     {"555-1234", true, 555, "-1234"},
     {"7 8", true, 7, " 8"},
-    // The 32 bits are read as a two's-complement number.
-    {"2147483647", true, kLargest, ""},
-    {"2147483648", true, kSmallest, ""},
-    {"4294967295", true, -1, ""},
-    {"-2147483648", true, kSmallest, ""},
-    {"-4294967295", true, 1, ""},
-    {"00000000004294967295", true, -1, ""},
-    // Past 4294967295 reading stops behind the digit that overflowed.
-    {"4294967296", true, kLargest, ""},
-    {"-4294967296", true, kSmallest, ""},
-    {"42949672951", true, kLargest, ""},
-    {"4294967295123", true, kLargest, "23"},
-    {"99999999999x", true, kLargest, "9x"},
-    {"-5000000000 1", true, kSmallest, " 1"},
+    // Phone numbers with an area code read whole.
+    {"5551234567", true, 5551234567, ""},
+    {"4294967296", true, 4294967296, ""},
+    {"-5000000000 1", true, -5000000000, " 1"},
+    {"999999999999999", true, 999999999999999, ""},
+    // The 64 bits are read as a two's-complement number.
+    {"9223372036854775807", true, kLargest, ""},
+    {"9223372036854775808", true, kSmallest, ""},
+    {"18446744073709551615", true, -1, ""},
+    {"-9223372036854775808", true, kSmallest, ""},
+    {"-18446744073709551615", true, 1, ""},
+    {"0000000000018446744073709551615", true, -1, ""},
+    // Past 18446744073709551615 reading stops behind the digit that overflowed.
+    {"18446744073709551616", true, kLargest, ""},
+    {"-18446744073709551616", true, kSmallest, ""},
+    {"1844674407370955161512", true, kLargest, "2"},
+    {"99999999999999999999x", true, kLargest, "x"},
+    {"999999999999999999999x", true, kLargest, "9x"},
     // No digit behind the white space and the sign: nothing stored.
     {"abc", false, 0, "abc"},
     {"(555)1234", false, 0, "(555)1234"},
@@ -172,7 +177,7 @@ TEST(ScanNumber, TwoNumbersOnOneLineAreReadOneAfterTheOther) {
 }
 
 TEST(ScanNumber, DigitsLeftBehindAnOverflowAreTheNextNumber) {
-  LineBuffer buffer = typed({"42949672960"});
+  LineBuffer buffer = typed({"184467440737095516160"});
   EXPECT_EQ(buffer.take_number().value().value, kLargest);
   EXPECT_EQ(buffer.take_number().value().value, 0);
 }

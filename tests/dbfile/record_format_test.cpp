@@ -74,7 +74,7 @@ TEST(FormatRecord, WritesNameTabAddressTabSignedPhoneAndCrLf) {
   struct Case {
     const char* name;
     const char* address;
-    std::int32_t phone;
+    std::int64_t phone;
     std::string bytes;
   };
   const Case cases[] = {
@@ -83,6 +83,9 @@ TEST(FormatRecord, WritesNameTabAddressTabSignedPhoneAndCrLf) {
       {"Ann", "Hill", 0, "Ann\tHill\t0\r\n"},
       {"Ann", "Hill", std::numeric_limits<std::int32_t>::min(), "Ann\tHill\t-2147483648\r\n"},
       {"Ann", "Hill", std::numeric_limits<std::int32_t>::max(), "Ann\tHill\t2147483647\r\n"},
+      // Past 32 bits the number goes out whole.
+      {"Ann", "Hill", 5551234567, "Ann\tHill\t5551234567\r\n"},
+      {"Ann", "Hill", -999999999999999, "Ann\tHill\t-999999999999999\r\n"},
       // Blanks and high bytes go out unchanged, with no quoting.
       {"Ann Lee", "12 Hill St", 42, "Ann Lee\t12 Hill St\t42\r\n"},
       {"\x8E\x99", "\xFF", 1, "\x8E\x99\t\xFF\t1\r\n"},
@@ -359,7 +362,7 @@ TEST(RecordFormat, EntriesComeBackThroughWriterAndReader) {
   struct Entry {
     std::string name;
     std::string address;
-    std::int32_t phone;
+    std::int64_t phone;
   };
   const std::vector<std::vector<Entry>> tables = {
       {},
@@ -387,17 +390,24 @@ TEST(RecordFormat, EntriesComeBackThroughWriterAndReader) {
   }
 }
 
-TEST(RecordFormat, PhoneTextsComeBackAsTheirWrappedNumbers) {
+TEST(RecordFormat, PhoneTextsComeBackAsTheirWholeNumbers) {
   struct Case {
     const char* text;
-    std::int32_t stored;
+    std::int64_t stored;
   };
-  const Case cases[] = {{"4294967295", -1}, {"4294967296", 0},     {"999999999999999", -1530494977},
-                        {"555-1234", 555},  {"+5551234", 5551234}, {"letters", 0}};
+  const Case cases[] = {{"4294967295", 4294967295},
+                        {"4294967296", 4294967296},
+                        {"5551234567", 5551234567},
+                        {"999999999999999", 999999999999999},
+                        {"-99999999999999", -99999999999999},
+                        {"555-1234", 555},
+                        {"+5551234", 5551234},
+                        {"0555", 555},  // leading zeros are not kept
+                        {"letters", 0}};
   for (const Case& c : cases) {
     const std::vector<Fields> records = scan(std::string("Ann\tHill\t") + c.text + "\r\n");
     ASSERT_EQ(records.size(), 1U) << c.text;
-    const std::int32_t stored = phone_from_text(records[0].phone);
+    const std::int64_t stored = phone_from_text(records[0].phone);
     EXPECT_EQ(stored, c.stored) << c.text;
     EXPECT_EQ(format_record("Ann", "Hill", stored),
               "Ann\tHill\t" + std::to_string(c.stored) + "\r\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -41,10 +42,10 @@ TEST(Chkstrdig, FailsOnlyWhenTheTextHasMoreCharactersThanTheRange) {
 
 struct PhoneCase {
   const char* text;
-  std::int32_t stored;
+  std::int64_t stored;
 };
 
-constexpr std::int32_t kSmallest = -2147483647 - 1;
+constexpr std::int64_t kSmallest = std::numeric_limits<std::int64_t>::min();
 
 constexpr PhoneCase kPhoneCases[] = {
     {"5551234", 5551234},
@@ -53,11 +54,14 @@ constexpr PhoneCase kPhoneCases[] = {
     {"555-1234", 555},
     {"(555)1234", 0},
     {"- 5", 0},
-    {"2147483647", 2147483647},
-    {"2147483648", kSmallest},
-    {"4294967295", -1},
-    {"4294967296", 0},
-    {"999999999999999", -1530494977},
+    // Numbers with an area code are kept whole, past the 32-bit range.
+    {"5551234567", 5551234567},
+    {"2147483648", 2147483648},
+    {"4294967296", 4294967296},
+    {"-2147483649", -2147483649},
+    {"999999999999999", 999999999999999},
+    {"-99999999999999", -99999999999999},
+    {"+14155550123", 14155550123},
     // Around the examples: white space, signs and what stops the digits.
     {"", 0},
     {"   ", 0},
@@ -69,14 +73,14 @@ constexpr PhoneCase kPhoneCases[] = {
     {"abc", 0},
     {"12abc", 12},
     {"  -42  ", -42},
-    {"-2147483648", kSmallest},
-    {"-2147483649", 2147483647},
-    {"-4294967295", 1},
-    {"4294967297", 1},
     {"000000000000042", 42},
+    // Longer texts never reach the conversion (the length check stops them first); they wrap.
+    {"9223372036854775807", 9223372036854775807},
+    {"9223372036854775808", kSmallest},
+    {"18446744073709551616", 0},
 };
 
-TEST(PhoneConversion, ReadsSignAndDigitsAndWrapsModuloTwoToTheThirtyTwo) {
+TEST(PhoneConversion, ReadsSignAndDigitsOfEveryPhoneTextExactly) {
   for (const PhoneCase& c : kPhoneCases) {
     EXPECT_EQ(phone_from_text(c.text), c.stored) << "text: \"" << c.text << '"';
   }

@@ -162,17 +162,19 @@ TEST(AddEntry, AnswersThatFitAreStoredAsTypedWithTheConvertedPhoneNumber) {
     std::string name;
     std::string address;
     std::string phone;
-    std::int32_t stored_phone;
+    std::int64_t stored_phone;
   };
   const Case cases[] = {
-      {std::string(20, 'N'), "Quay", std::string(15, '1'), 307'163'591},
+      {std::string(20, 'N'), "Quay", std::string(15, '1'), 111'111'111'111'111},
+      {"Ann", "Quay", "5551234567", 5'551'234'567},
       {"Ann", "Quay", "555-1234", 555},
       {"Ann", "Quay", "abc", 0},
       {"Ann", "Quay", "   ", 0},
       {"Ann", "Quay", "  +42", 42},
       {"Ann", "Quay", "-5", -5},
-      {"Ann", "Quay", "4294967296", 0},
-      {"Ann", "Quay", "999999999999999", -1'530'494'977},
+      {"Ann", "Quay", "4294967296", 4'294'967'296},
+      {"Ann", "Quay", "999999999999999", 999'999'999'999'999},
+      {"Ann", "Quay", "-99999999999999", -99'999'999'999'999},
       {"   ", "  ", "1", 1},
       {" Ann Lee ", std::string(79, 'a'), "1", 1},
       {"%s%n%d", "%s%n", "1", 1},

@@ -19,7 +19,7 @@ void expect_not_found_at_row_eight(const Session& session, const std::string& wh
   EXPECT_EQ(session.cursor(), (Position{24, 8})) << what;
 }
 
-std::vector<EntryRow> entries_with_phones_from(std::int32_t first, int count) {
+std::vector<EntryRow> entries_with_phones_from(std::int64_t first, int count) {
   std::vector<EntryRow> rows;
   rows.reserve(static_cast<std::size_t>(count));
   for (int number = 0; number < count; ++number) {
@@ -72,7 +72,7 @@ TEST(FindByPhone, EveryMatchIsShownInTableOrderWithoutWaiting) {
 TEST(FindByPhone, QueryIsReadAsSignAndDigitsUpToTheFirstOtherCharacter) {
   struct Case {
     const char* typed;
-    std::int32_t stored;
+    std::int64_t stored;
     bool found;
   };
   const Case cases[] = {
@@ -81,12 +81,16 @@ TEST(FindByPhone, QueryIsReadAsSignAndDigitsUpToTheFirstOtherCharacter) {
       {"+555", 555, true},
       {"555-1234", 555, true},
       {"  42 and more", 42, true},
-      {"2147483648", -2147483647 - 1, true},
-      {"4294967295", -1, true},
-      {"4294967296", 2147483647, true},
-      // The same digits typed into the add dialog wrap to 0, which this query does not find.
-      {"4294967296", 0, false},
+      // Numbers with an area code are found by their digits.
+      {"5551234567", 5551234567, true},
+      {"2147483648", 2147483648, true},
+      {"4294967296", 4294967296, true},
+      {"999999999999999", 999999999999999, true},
+      {"-99999999999999", -99999999999999, true},
+      {"5551234567", 1256266271, false},  // the same digits wrapped to 32 bits are another number
       {"5551234", 5551235, false},
+      // Past the 64-bit range the query reads as the largest number.
+      {"99999999999999999999", 9223372036854775807, true},
   };
   for (const Case& c : cases) {
     Session session;

@@ -106,7 +106,7 @@ class Session {
 struct EntryRow {
   std::string name;
   std::string address;
-  std::int32_t phone = 0;
+  std::int64_t phone = 0;
 };
 
 // Puts entries into rows 0 onward and sets add_count, as if they had been added.

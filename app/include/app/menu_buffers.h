@@ -13,7 +13,7 @@ struct MenuBuffers {
   AddEntryAnswers add;  // iname, iadd, iphone
   std::string name_del;
   std::string name_search;
-  std::int32_t iphone_search = 0;
+  std::int64_t iphone_search = 0;
 };
 
 }  // namespace addressbook

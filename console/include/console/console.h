@@ -67,8 +67,8 @@ class Console {
   std::string scanf_word();
   // A whole answer line without surrounding blanks; empty lines do not answer.
   std::string scanf_name_line();
-  // scanf "%ld": nothing when no digit followed the optional sign.
-  std::optional<std::int32_t> scanf_number();
+  // scanf "%ld" at 64 bits: nothing when no digit followed the optional sign.
+  std::optional<std::int64_t> scanf_number();
   // Throws away the unread rest of the typed line.
   void flushall();
 

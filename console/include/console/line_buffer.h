@@ -29,10 +29,13 @@ class LineBuffer {
   // tabs, so a name with blanks is read whole. The line end stays.
   std::optional<std::string> take_trimmed_line();
 
-  // scanf "%ld": skips white space across lines, one optional sign, then decimal digits.
+  // scanf "%ld" at 64 bits: skips white space across lines, one optional sign, then decimal
+  // digits accumulated as an unsigned 64-bit number. Past 2^64 - 1 reading stops behind the
+  // digit that overflowed and the value is the largest (or, after "-", the smallest) signed
+  // 64-bit number; otherwise the 64 bits read as two's complement, negated after "-".
   struct Number {
     bool stored = false;  // false: no digit followed; the stopping character stays
-    std::int32_t value = 0;
+    std::int64_t value = 0;
   };
   std::optional<Number> take_number();
 

@@ -15,7 +15,7 @@ namespace addressbook {
 
 // The bytes of one database record: name, tab, address, tab, the phone number in signed
 // decimal, CR LF. Nothing is measured, cut or converted on the way out.
-std::string format_record(std::string_view name, std::string_view address, std::int32_t phone);
+std::string format_record(std::string_view name, std::string_view address, std::int64_t phone);
 
 // A field as read, kept to one byte over its limit: enough for the length check to see that
 // the whole field was too long, however long it was.

@@ -45,19 +45,20 @@ struct EntryTable {
   std::int16_t serial = 0;  // the row the add dialog fills next
   std::array<NameText, kTableRows> name{};
   std::array<AddressText, kTableRows> add{};
-  std::array<std::int32_t, kTableRows> phone{};
-  std::int16_t add_count = 0;    // entries in use, 0 to 100
-  std::int16_t phone_found = 0;  // matches of the latest phone search
-  std::int16_t name_found = 0;   // matches of the latest name search
-  std::int16_t del_entry = 0;    // entries removed by the latest delete
+  std::array<std::int64_t, kTableRows> phone{};  // kept whole: every phone text converts exactly
+  std::int16_t add_count = 0;                    // entries in use, 0 to 100
+  std::int16_t phone_found = 0;                  // matches of the latest phone search
+  std::int16_t name_found = 0;                   // matches of the latest name search
+  std::int16_t del_entry = 0;                    // entries removed by the latest delete
 };
 
 // -1 when text has more than range characters, else 0. Every byte counts, blanks included.
 std::int16_t chkstrdig(std::string_view text, int range);
 
 // The stored number of a phone text: optional white space, an optional sign, the digits up to
-// the first other character, wrapping modulo 2^32. No digit there gives 0.
-std::int32_t phone_from_text(std::string_view text);
+// the first other character. No digit there gives 0. A text of at most kPhoneTextLimit
+// characters converts exactly; longer ones, which no caller passes, wrap modulo 2^64.
+std::int64_t phone_from_text(std::string_view text);
 
 // Names compare byte by byte as unsigned values; a shorter name that begins the other is
 // smaller.
