@@ -13,7 +13,7 @@ CMAKE_OPTIONS ?=
 SOURCE_DIRS := app bench commands console dbfile fuzz model tests text
 SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 
-.PHONY: all run test clean format format-check tidy bench fuzz
+.PHONY: all run test test-steps clean format format-check tidy bench fuzz
 
 all:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DADDRESSBOOK_TESTS=OFF $(CMAKE_OPTIONS)
@@ -22,7 +22,14 @@ all:
 run: all
 	./$(BUILD_DIR)/bin/addressbook
 
+# The whole test loop, its wall time printed at the end whether it passed or not.
 test:
+	@start=$$(date +%s%N); $(MAKE) --no-print-directory test-steps; status=$$?; \
+	  tenths=$$(( ($$(date +%s%N) - start) / 100000000 )); \
+	  result=passed; [ $$status = 0 ] || result=FAILED; \
+	  echo "make test: $$result in $$((tenths / 10)).$$((tenths % 10)) s wall time"; exit $$status
+
+test-steps:
 	cmake -S . -B $(TEST_DIR) -G Ninja -DADDRESSBOOK_SANITIZE=ON -DADDRESSBOOK_BENCH=OFF \
 	  $(CMAKE_OPTIONS)
 	cmake --build $(TEST_DIR) -j $(JOBS)

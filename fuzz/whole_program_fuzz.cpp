@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/main_menu.h"
 #include "console/clock.h"
@@ -45,14 +46,30 @@ class CheckingKeys final : public KeySource {
   const EntryTable& table_;
 };
 
-// Every run starts in the same empty folder, so a run never sees files of another.
-const std::filesystem::path& private_folder() {
-  static const std::filesystem::path folder = [] {
+// Every run starts in the same empty folder, so a run never sees files of another. The folder
+// goes when the fuzzer ends normally; after a crash it stays, with the files of that input.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "addressbook-fuzz-XXXXXX");
     require(mkdtemp(pattern.data()) != nullptr);
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
+    path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& private_folder() {
+  static const PrivateFolder folder;
+  return folder.path();
 }
 
 }  // namespace

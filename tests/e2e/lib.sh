@@ -3,6 +3,9 @@
 #
 # Each script is run as `bash script.sh <path-to-addressbook>` and starts with
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# A script may instead hold cases, each a function `case_NAME() {` at the start of a line, and
+# end with `e2e_run_cases "${2:-}"`: ctest runs each case as a test of its own, side by side
+# (`bash script.sh <path-to-addressbook> NAME`); without a name every case runs in turn.
 #
 # The terminal is a private tmux server (its own socket, no configuration file, no status
 # line) with one window of exactly 80x25. Inside it TERM is tmux-256color, set as tmux's
@@ -41,6 +44,11 @@
 #   e2e_resize COLS ROWS          resize the terminal
 #   e2e_stop                      end the terminal and the program in it, so e2e_start can
 #                                 start afresh (the folder stays)
+#   e2e_installed_copy BINARY [FILE]  installs BINARY under a private prefix with FILE as its
+#                                 introduction (default: a short one of a few lines, so showing
+#                                 it takes seconds); sets E2E_COPY to the installed program and
+#                                 E2E_INTRODUCTION to the introduction file it reads
+#   e2e_run_cases [NAME]          run case_NAME, or every case_ function in turn, then pass
 #   e2e_check WHAT COMMAND...     run COMMAND; on failure fail with WHAT
 #   e2e_fail MESSAGE              print MESSAGE and the screen, end the script with status 1
 #   e2e_pass                      print PASS and end with status 0
@@ -64,6 +72,8 @@ E2E_DIR="$E2E_STATE/work"
 E2E_PID=
 E2E_STATUS=
 E2E_PROMPT_ROW=
+E2E_COPY=
+E2E_INTRODUCTION=
 E2E_POLL=0.02
 mkdir -p "$E2E_DIR"
 
@@ -135,6 +145,39 @@ e2e_stop() {
   e2e_tmux kill-server >/dev/null 2>&1
   rm -f "$E2E_STATE"/pid "$E2E_STATE"/status "$E2E_STATE"/stty.before "$E2E_STATE"/stty.after
   E2E_PID='' E2E_STATUS=''
+}
+
+# The layout an installation has: the program finds its data beside its own folder.
+e2e_installed_copy() {
+  local binary=$1 introduction=${2:-} prefix="$E2E_STATE/prefix"
+  [ -x "$binary" ] || e2e_fail "no program at $binary"
+  E2E_COPY="$prefix/bin/addressbook"
+  E2E_INTRODUCTION="$prefix/share/addressbook/drives/d/tc/introd.txt"
+  mkdir -p "$(dirname "$E2E_COPY")" "$(dirname "$E2E_INTRODUCTION")"
+  # A hard link where the folders share a file system, else a copy.
+  ln -f "$binary" "$E2E_COPY" 2>/dev/null || cp "$binary" "$E2E_COPY" ||
+    e2e_fail "could not copy $binary"
+  if [ -n "$introduction" ]; then
+    cp "$introduction" "$E2E_INTRODUCTION"
+  else
+    # Line ends as in the real file, and a blank line.
+    printf 'A short introduction.\r\n\r\nTwo lines\r\nend it.\r\n' >"$E2E_INTRODUCTION"
+  fi
+}
+
+e2e_run_cases() {
+  local name=${1:-} cases
+  if [ -n "$name" ]; then
+    declare -F "case_$name" >/dev/null || e2e_fail "no case $name in $(basename "$0")"
+    cases=$name
+  else
+    cases=$(declare -F | awk '$3 ~ /^case_/ { print substr($3, 6) }')
+  fi
+  for name in $cases; do
+    "case_$name"
+    e2e_stop
+  done
+  e2e_pass
 }
 
 e2e_keys() { e2e_tmux send-keys -t "$E2E_TARGET" "$@"; }

@@ -62,6 +62,9 @@ Session::~Session() {
       std::rethrow_exception(failure_);
     } catch (const std::exception& error) {
       ADD_FAILURE() << "the program failed: " << error.what();
+    } catch (...) {
+      // A destructor lets nothing escape: the test fails instead of the whole binary.
+      ADD_FAILURE() << "the program failed with an exception of an unknown type";
     }
   }
 }
