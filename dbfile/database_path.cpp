@@ -29,7 +29,8 @@ std::string users_code_set() {
 std::optional<std::string> converted(const std::string& utf8, std::string_view code_set) {
   const std::string target(code_set);
   const iconv_t converter = iconv_open(target.c_str(), "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
+  // The system's failure value is a handle of all bits set.
+  if (reinterpret_cast<std::intptr_t>(converter) == -1) {
     return std::nullopt;
   }
   std::string out(utf8.size() * 4 + 16, '\0');

@@ -274,6 +274,7 @@ TEST_F(SaveDatabase, SaveNeverChangesTheTable) {
 
 TEST_F(SaveDatabase, WholeFileGoesOutInOneWrite) {
   std::vector<EntryRow> rows;
+  rows.reserve(kMaxEntries);
   for (int row = 0; row < kMaxEntries; ++row) {
     rows.push_back({std::string(20, static_cast<char>('a' + row % 26)), std::string(100, 'x'),
                     5551234567 + row});
