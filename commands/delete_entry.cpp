@@ -56,7 +56,7 @@ std::int16_t DeleteEntry(Console& console, EntryTable& table, std::string_view n
   std::int16_t k = 0;
   while (k < n - table.del_entry) {
     const auto row = static_cast<std::size_t>(k);
-    if (compare_names(nam, table.name[row].view()) == 0) {
+    if (names_match(nam, table.name[row].view())) {
       console.printf("Match found : \n");
       console.printf("Name : %s\t Address : %s\t Phone No. : %ld was found in record no. %3d\n",
                      table.name[row].c_str(), table.add[row].c_str(),

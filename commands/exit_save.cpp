@@ -1,7 +1,9 @@
 #include "commands/exit_save.h"
 
+#include <optional>
 #include <string>
 
+#include "dbfile/database_path.h"
 #include "dbfile/save_file.h"
 
 namespace addressbook {
@@ -14,17 +16,21 @@ void save_and_exit(Console& console, const EntryTable& table, FileOperations& fi
   console.printf("\nTo add the loded data to the Existing record press 'a'\n");
   console.printf("\nTo create a fresh record overwriting any existing record press 'w'\n");
   const std::string option = console.gets();
+  const std::optional<std::string> system_path = system_path_of(filename_path);
   SaveOutcome outcome = SaveOutcome::not_opened;
-  if (option == "a") {
-    outcome = save_database(files, table, filename_path, SaveMode::append);
-  } else if (option == "w") {
-    outcome = save_database(files, table, filename_path, SaveMode::replace);
+  if (system_path && option == "a") {
+    outcome = save_database(files, table, *system_path, SaveMode::append);
+  } else if (system_path && option == "w") {
+    outcome = save_database(files, table, *system_path, SaveMode::replace);
   }
   if (outcome == SaveOutcome::saved) {
     console.exit(0);
   }
   if (outcome == SaveOutcome::not_opened) {
     console.write_error(Console::Output::error_stream, "\nError opening file! Can't save database");
+  } else if (outcome == SaveOutcome::busy) {
+    console.write_error(Console::Output::error_stream,
+                        "\nAnother program is saving there! The database was not saved");
   } else {
     console.write_error(Console::Output::error_stream,
                         "\nError writing file! The database was not saved");

@@ -83,7 +83,7 @@ std::int16_t FindName(Console& console, EntryTable& table, std::string_view nam)
   console.gotoxy(1, 8);
   for (std::int16_t k = 0; k < table.add_count; ++k) {
     const auto row = static_cast<std::size_t>(k);
-    if (compare_names(nam, table.name[row].view()) == 0) {
+    if (names_match(nam, table.name[row].view())) {
       console.printf("Phone No. %ld was found in rec. no. %3d\t Name : %s \n Add : %s\n\n\n",
                      static_cast<long>(table.phone[row]), k + 1, table.name[row].c_str(),
                      table.add[row].c_str());

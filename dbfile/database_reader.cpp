@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "dbfile/database_path.h"
+#include "dbfile/posix_file_operations.h"
 
 namespace addressbook {
 
@@ -32,18 +35,23 @@ std::optional<DatabaseReader> DatabaseReader::open(std::string_view path, std::s
     ::close(descriptor);
     return std::nullopt;
   }
-  return DatabaseReader(descriptor, max_records);
+  remove_dead_saves(std::filesystem::path(path));
+  const auto length = static_cast<std::size_t>(facts.st_size);
+  return DatabaseReader(descriptor, max_records, length == 0 ? kChunkBytes : length);
 }
 
-DatabaseReader::DatabaseReader(int descriptor, std::size_t max_records)
-    : descriptor_(descriptor), scanner_(max_records), chunk_(kChunkBytes) {}
+DatabaseReader::DatabaseReader(int descriptor, std::size_t max_records, std::size_t length)
+    : descriptor_(descriptor), scanner_(max_records), chunk_(kChunkBytes), unread_(length) {}
 
 DatabaseReader::DatabaseReader(DatabaseReader&& other) noexcept
     : descriptor_(other.descriptor_),
       scanner_(std::move(other.scanner_)),
       chunk_(std::move(other.chunk_)),
       chunk_begin_(other.chunk_begin_),
-      chunk_end_(other.chunk_end_) {
+      chunk_end_(other.chunk_end_),
+      unread_(other.unread_),
+      offset_(other.offset_),
+      failed_(other.failed_) {
   other.descriptor_ = -1;
 }
 
@@ -58,10 +66,13 @@ std::optional<DatabaseRecord> DatabaseReader::next() {
     if (std::optional<DatabaseRecord> record = scanner_.take()) {
       return record;
     }
-    if (scanner_.done()) {
+    if (scanner_.done() || failed_) {
       return std::nullopt;
     }
     if (chunk_begin_ == chunk_end_ && !read_chunk()) {
+      if (failed_) {
+        return std::nullopt;
+      }
       scanner_.finish();
       continue;
     }
@@ -71,18 +82,26 @@ std::optional<DatabaseRecord> DatabaseReader::next() {
 }
 
 bool DatabaseReader::read_chunk() {
-  for (;;) {
-    const ssize_t count = ::read(descriptor_, chunk_.data(), chunk_.size());
+  while (unread_ > 0) {
+    const ssize_t count = ::pread(descriptor_, chunk_.data(), std::min(chunk_.size(), unread_),
+                                  static_cast<off_t>(offset_));
     if (count < 0 && errno == EINTR) {
       continue;
     }
-    if (count <= 0) {
+    if (count < 0) {
+      failed_ = true;
       return false;
+    }
+    if (count == 0) {
+      return false;  // cut short since it was opened
     }
     chunk_begin_ = 0;
     chunk_end_ = static_cast<std::size_t>(count);
+    unread_ -= chunk_end_;
+    offset_ += chunk_end_;
     return true;
   }
+  return false;
 }
 
 }  // namespace addressbook

@@ -1,5 +1,7 @@
 #include "dbfile/save_file.h"
 
+#include <signal.h>
+
 #include <cstddef>
 #include <string>
 
@@ -10,36 +12,168 @@ namespace addressbook {
 
 namespace {
 
-std::error_code write_records(FileOperations& files, const EntryTable& table, SaveFile& f1,
-                              bool line_end_first) {
-  // Records behind a last line without its line end would run into that line's last word.
-  if (line_end_first && table.add_count > 0) {
-    if (std::error_code error = files.write(f1, "\r\n")) {
-      return error;
+// Holds every signal that could end the program, from construction until destruction, so a
+// save is never cut off between its steps; held signals act as soon as it is over. Faults
+// the program itself raises cannot wait and are left alone.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigfillset(&held);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) {
+      sigdelset(&held, fault);
     }
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
   }
+  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
+class HeldLock {
+ public:
+  explicit HeldLock(FileOperations& files) : files_(files) {}
+  ~HeldLock() { files_.unlock(lock_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  SaveLock& lock() { return lock_; }
+
+ private:
+  FileOperations& files_;
+  SaveLock lock_;
+};
+
+std::string records_of(const EntryTable& table) {
+  std::string bytes;
   for (std::int16_t k = 0; k < table.add_count; ++k) {
     const auto row = static_cast<std::size_t>(k);
-    const std::string record =
-        format_record(table.name[row].view(), table.add[row].view(), table.phone[row]);
-    if (std::error_code error = files.write(f1, record)) {
-      return error;
-    }
+    bytes += format_record(table.name[row].view(), table.add[row].view(), table.phone[row]);
   }
-  return {};
+  return bytes;
 }
 
-// Puts things back as they were before the save began; what fails here cannot be helped.
-void undo(FileOperations& files, SaveFile& f1, OpenPurpose purpose) {
-  if (purpose == OpenPurpose::append) {
-    files.cut_back(f1, f1.length_at_open);
+// Records behind a last line without its line end would run into that line's last word.
+std::string appended(bool ends_with_line_feed, const std::string& records) {
+  if (ends_with_line_feed || records.empty()) {
+    return records;
   }
-  if (f1.handle >= 0) {
-    files.close(f1);
+  return "\r\n" + records;
+}
+
+bool may_not(const std::error_code& error) {
+  return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
+
+SaveOutcome write_device(FileOperations& files, const SaveTarget& target,
+                         const std::string& records) {
+  SaveFile f1;
+  if (files.open(target, OpenPurpose::device, f1)) {
+    return SaveOutcome::not_opened;
   }
-  if (purpose == OpenPurpose::replacement) {
-    files.remove(f1.path);
+  std::error_code error = files.write(f1, 0, records);
+  if (!error) {
+    error = files.flush_to_disk(f1);
   }
+  const std::error_code closed = files.close(f1);
+  return error || closed ? SaveOutcome::not_written : SaveOutcome::saved;
+}
+
+// A new file renamed over the target. Nothing when it cannot be made, with the reason.
+SaveOutcome write_replacement(FileOperations& files, const SaveTarget& target,
+                              const std::string& contents, std::error_code& open_error) {
+  SaveFile f1;
+  open_error = files.open(target, OpenPurpose::replacement, f1);
+  if (open_error) {
+    return SaveOutcome::not_opened;
+  }
+  std::error_code error = files.write(f1, 0, contents);
+  if (!error) {
+    error = files.flush_to_disk(f1);
+  }
+  // The handle goes whatever happened before.
+  const std::error_code closed = files.close(f1);
+  if (!error) {
+    error = closed;
+  }
+  if (!error) {
+    error = files.rename(f1.path, target.path);
+  }
+  if (!error) {
+    return SaveOutcome::saved;
+  }
+  files.remove(f1.path);
+  return SaveOutcome::not_written;
+}
+
+// The target written where it stands. old holds its bytes when they could be read.
+SaveOutcome write_in_place(FileOperations& files, const SaveTarget& target, SaveMode mode,
+                           const std::string& records, const std::string* old) {
+  if (mode == SaveMode::replace && old == nullptr) {
+    return SaveOutcome::not_opened;  // nothing to put back after a failure
+  }
+  SaveFile f1;
+  if (files.open(target, OpenPurpose::in_place, f1)) {
+    return SaveOutcome::not_opened;
+  }
+  const std::uintmax_t start = mode == SaveMode::append ? f1.length_at_open : 0;
+  const std::string bytes =
+      mode == SaveMode::append ? appended(f1.ends_with_line_feed, records) : records;
+  std::error_code error = files.write(f1, start, bytes);
+  if (!error) {
+    error = files.cut_back(f1, start + bytes.size());
+  }
+  if (!error) {
+    error = files.flush_to_disk(f1);
+  }
+  if (error) {
+    // What fails while putting the old bytes back cannot be helped.
+    if (mode == SaveMode::replace) {
+      files.write(f1, 0, *old);
+      files.cut_back(f1, old->size());
+    } else {
+      files.cut_back(f1, f1.length_at_open);
+    }
+    files.flush_to_disk(f1);
+  }
+  // Once flushed, the bytes are on the disk whatever closing says.
+  files.close(f1);
+  return error ? SaveOutcome::not_written : SaveOutcome::saved;
+}
+
+SaveOutcome save_file(FileOperations& files, const SaveTarget& target, SaveMode mode,
+                      const std::string& records) {
+  const bool exists = target.kind == SaveTarget::Kind::regular_file;
+  std::string old;
+  bool have_old = false;
+  if (exists && mode == SaveMode::append) {
+    const std::error_code error = files.read(target, old);
+    // A file that may be written but not read can still be appended to in place.
+    if (error && !may_not(error)) {
+      return SaveOutcome::not_opened;
+    }
+    have_old = !error;
+  }
+  if (!exists || (target.links == 1 && (mode == SaveMode::replace || have_old))) {
+    const std::string contents =
+        have_old ? old + appended(old.empty() || old.back() == '\n', records) : records;
+    std::error_code open_error;
+    const SaveOutcome outcome = write_replacement(files, target, contents, open_error);
+    // A folder that cannot be written, or an owner that cannot be given to a new file, leaves
+    // writing in place.
+    if (outcome != SaveOutcome::not_opened || !exists || !may_not(open_error)) {
+      return outcome;
+    }
+  }
+  if (mode == SaveMode::replace) {
+    if (files.read(target, old)) {
+      return SaveOutcome::not_opened;  // nothing to put back after a failure
+    }
+    have_old = true;
+  }
+  return write_in_place(files, target, mode, records, have_old ? &old : nullptr);
 }
 
 }  // namespace
@@ -49,46 +183,35 @@ SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::s
   if (!is_usable_path(path)) {
     return SaveOutcome::not_opened;
   }
+  const HeldSignals held_signals;
   SaveTarget target;
   if (files.inspect(std::filesystem::path(path), target)) {
     return SaveOutcome::not_opened;
   }
-  OpenPurpose purpose = OpenPurpose::replacement;
+  const std::string records = records_of(table);
   switch (target.kind) {
     case SaveTarget::Kind::missing:
-      // Appending to nothing is writing a new file, and that is done safely.
-      purpose = OpenPurpose::replacement;
-      break;
     case SaveTarget::Kind::regular_file:
-      purpose = mode == SaveMode::append ? OpenPurpose::append : OpenPurpose::replacement;
       break;
     case SaveTarget::Kind::character_device:
-      purpose = OpenPurpose::device;
-      break;
+      return write_device(files, target, records);
     case SaveTarget::Kind::other:
       return SaveOutcome::not_opened;
   }
-  SaveFile f1;
-  if (files.open(target, purpose, f1)) {
+  HeldLock lock(files);
+  const std::filesystem::path folder = folder_of(target.path);
+  if (const std::error_code error = files.lock(folder, lock.lock())) {
+    return error == std::errc::operation_would_block ? SaveOutcome::busy : SaveOutcome::not_opened;
+  }
+  files.remove_leftovers(folder);
+  // Another save may have changed the file while this one waited.
+  if (files.inspect(std::filesystem::path(path), target)) {
     return SaveOutcome::not_opened;
   }
-
-  const bool line_end_first = purpose == OpenPurpose::append && !f1.ends_with_line_feed;
-  std::error_code error = write_records(files, table, f1, line_end_first);
-  if (!error) {
-    error = files.flush_to_disk(f1);
+  if (target.kind != SaveTarget::Kind::missing && target.kind != SaveTarget::Kind::regular_file) {
+    return SaveOutcome::not_opened;
   }
-  if (!error) {
-    error = files.close(f1);
-  }
-  if (!error && purpose == OpenPurpose::replacement) {
-    error = files.rename(f1.path, target.path);
-  }
-  if (!error) {
-    return SaveOutcome::saved;
-  }
-  undo(files, f1, purpose);
-  return SaveOutcome::not_written;
+  return save_file(files, target, mode, records);
 }
 
 }  // namespace addressbook

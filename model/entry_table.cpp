@@ -35,4 +35,18 @@ int compare_names(std::string_view first, std::string_view second) {
   return first.size() < second.size() ? -1 : 1;
 }
 
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+bool names_match(std::string_view query, std::string_view stored) {
+  return compare_names(trimmed(query), trimmed(stored)) == 0;
+}
+
 }  // namespace addressbook

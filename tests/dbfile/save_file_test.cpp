@@ -1,10 +1,13 @@
 #include "dbfile/save_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,17 +185,19 @@ TEST_F(SaveDatabase, ReadOnlyTargetIsNotOpened) {
   }
 }
 
-TEST_F(SaveDatabase, ReadOnlyFolderIsNotOpenedForAReplacement) {
+TEST_F(SaveDatabase, ReadOnlyFolderTakesNoNewFileButItsFilesAreWrittenInPlace) {
   if (running_as_root()) {
     GTEST_SKIP() << "root may write any folder";
   }
   const fs::path path = folder_ / "book.txt";
   write_bytes(path, kOldBytes);
   fs::permissions(folder_.path(), fs::perms(0555));
-  EXPECT_EQ(save(path, SaveMode::replace), SaveOutcome::not_opened);
   EXPECT_EQ(save(folder_ / "new.txt", SaveMode::append), SaveOutcome::not_opened);
+  EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::saved);
+  EXPECT_EQ(read_bytes(path), kOldBytes + kTwoEntryExample);
+  EXPECT_EQ(save(path, SaveMode::replace), SaveOutcome::saved);
   fs::permissions(folder_.path(), fs::perms(0755));
-  EXPECT_EQ(read_bytes(path), kOldBytes);
+  EXPECT_EQ(read_bytes(path), kTwoEntryExample);
   EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"});
 }
 
@@ -216,8 +221,9 @@ TEST_F(SaveDatabase, AnyFailingStepLeavesTheOldFileAsItWas) {
   };
   const Case cases[] = {
       {Step::inspect, 1, SaveOutcome::not_opened}, {Step::open, 1, SaveOutcome::not_opened},
-      {Step::write, 1, SaveOutcome::not_written},  {Step::write, 2, SaveOutcome::not_written},
+      {Step::write, 1, SaveOutcome::not_written},  {Step::rename, 1, SaveOutcome::not_written},
       {Step::flush, 1, SaveOutcome::not_written},  {Step::close, 1, SaveOutcome::not_written},
+      {Step::lock, 1, SaveOutcome::not_opened},
   };
   for (const SaveMode mode : {SaveMode::replace, SaveMode::append}) {
     for (const Case& c : cases) {
@@ -264,6 +270,119 @@ TEST_F(SaveDatabase, SaveNeverChangesTheTable) {
   save_database(files_, table_, (folder_ / "book.txt").string(), SaveMode::replace);
   EXPECT_EQ(entries_of(table_), before);
   EXPECT_EQ(read_bytes(folder_ / "book.txt"), "Ann Lee\t12 Hill St\t-5\r\nBob\tDale\t0\r\n");
+}
+
+TEST_F(SaveDatabase, WholeFileGoesOutInOneWrite) {
+  std::vector<EntryRow> rows;
+  rows.reserve(kMaxEntries);
+  for (int row = 0; row < kMaxEntries; ++row) {
+    rows.push_back({std::string(20, static_cast<char>('a' + row % 26)), std::string(100, 'x'),
+                    5551234567 + row});
+  }
+  fill_table(table_, rows);
+  const fs::path path = folder_ / "book.txt";
+  for (const SaveMode mode : {SaveMode::replace, SaveMode::append, SaveMode::append}) {
+    FailingFileOperations counting(Step::write, 0);
+    EXPECT_EQ(save_database(counting, table_, path.string(), mode), SaveOutcome::saved);
+    EXPECT_EQ(counting.calls(), 1);
+  }
+  const std::string records = read_bytes(path).substr(0, fs::file_size(path) / 3);
+  EXPECT_EQ(read_bytes(path), records + records + records);
+}
+
+TEST_F(SaveDatabase, ReplacementKeepsOwnerGroupAndPermissions) {
+  if (!running_as_root()) {
+    GTEST_SKIP() << "only root may give a file to another user";
+  }
+  const fs::path path = folder_ / "book.txt";
+  for (const SaveMode mode : {SaveMode::replace, SaveMode::append}) {
+    write_bytes(path, kOldBytes);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 02640), 0);
+    EXPECT_EQ(save(path, mode), SaveOutcome::saved);
+    struct stat facts {};
+    ASSERT_EQ(::stat(path.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_uid, 65534U);
+    EXPECT_EQ(facts.st_gid, 65534U);
+    EXPECT_EQ(facts.st_mode & 07777U, 02640U);
+    EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"});
+  }
+}
+
+TEST_F(SaveDatabase, FileWithOtherNamesIsWrittenWhereItStands) {
+  const fs::path path = folder_ / "book.txt";
+  const fs::path other = folder_ / "other.txt";
+  struct Case {
+    SaveMode mode;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {SaveMode::replace, kOldBytes + kOldBytes, kTwoEntryExample},
+      {SaveMode::replace, "", kTwoEntryExample},
+      {SaveMode::append, kOldBytes, kOldBytes + kTwoEntryExample},
+      {SaveMode::append, "Zed	Dock	1", "Zed	Dock	1\r\n" + kTwoEntryExample},
+  };
+  for (const Case& c : cases) {
+    fs::remove(other);
+    write_bytes(path, c.before);
+    fs::create_hard_link(path, other);
+    EXPECT_EQ(save(path, c.mode), SaveOutcome::saved);
+    EXPECT_TRUE(fs::equivalent(path, other));
+    EXPECT_EQ(read_bytes(other), c.after);
+    EXPECT_EQ(folder_.names(), (std::vector<std::string>{"book.txt", "other.txt"}));
+  }
+}
+
+TEST_F(SaveDatabase, NewFilesOfDeadSavesAreRemovedBySaveAndLoad) {
+  const fs::path path = folder_ / "book.txt";
+  write_bytes(path, kOldBytes);
+  write_bytes(folder_ / ".addressbook-save-0123456789abcdef", "Ann\tHi");
+  EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::saved);
+  EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"});
+
+  write_bytes(folder_ / ".addressbook-save-fedcba9876543210", "Ann\tHi");
+  remove_dead_saves(path);
+  EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"});
+  EXPECT_EQ(read_bytes(path), kOldBytes + kTwoEntryExample);
+}
+
+TEST_F(SaveDatabase, SaveUnderWayInTheFolderKeepsOthersOutUntilItEnds) {
+  const fs::path path = folder_ / "book.txt";
+  write_bytes(path, kOldBytes);
+  write_bytes(folder_ / ".addressbook-save-0123456789abcdef", "Ann\tHi");
+  // Another save's lock; the same program's other handle is kept out just the same.
+  const int other = ::open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::busy);
+  EXPECT_EQ(read_bytes(path), kOldBytes);
+  // The new file of the save under way is not taken for a dead one.
+  remove_dead_saves(path);
+  EXPECT_EQ(folder_.names().size(), 2U);
+  ::close(other);
+  EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::saved);
+  EXPECT_EQ(read_bytes(path), kOldBytes + kTwoEntryExample);
+  EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"});
+}
+
+TEST(SystemPath, TypedLettersTurnIntoTheLocalesCodeSet) {
+  struct Case {
+    const char* code_set;
+    std::string typed;
+    std::optional<std::string> path;
+  };
+  const Case cases[] = {
+      {"UTF-8", "caf\x82.txt", "caf\xC3\xA9.txt"},
+      {"UTF-8", "/tmp/a b/c:\\d.txt", "/tmp/a b/c:\\d.txt"},
+      {"ANSI_X3.4-1968", "\x84\x94\x81", "\xC3\xA4\xC3\xB6\xC3\xBC"},
+      {"ISO-8859-1", "caf\x82.txt", "caf\xE9.txt"},
+      {"ISO-8859-1", "box\xB0", std::nullopt},  // a shade has no Latin-1 form
+      {"ISO-8859-1", "plain.txt", "plain.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(system_path_of(c.typed, c.code_set), c.path) << c.code_set << " " << c.typed;
+  }
 }
 
 }  // namespace

@@ -163,6 +163,18 @@ TEST(DeleteEntry, NameWithBlanksIsReadWholeWithoutSurroundingBlanks) {
   EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{{"John", "Quay", 111}}));
 }
 
+TEST(DeleteEntry, StoredNameWithBlanksAroundItIsOfferedAndOthersStayAsStored) {
+  Session session;
+  fill_table(session.table(), {{"  Ok  ", "Quay", 111}, {"Okay", "Mill", 222}, {"Ok\t", "D", 3}});
+  start_delete(session, "Ok");
+  EXPECT_EQ(session.row_text(25), confirmation(1));
+  session.press("y");
+  EXPECT_EQ(session.row_text(25), confirmation(2));
+  session.press("n");
+  EXPECT_EQ(entries_of(session.table()),
+            (std::vector<EntryRow>{{"Okay", "Mill", 222}, {"Ok\t", "D", 3}}));
+}
+
 TEST(DeleteEntry, AbsentNameShowsTheBlinkingErrorOnRowTwentyFive) {
   const std::vector<EntryRow> entries = {{"Bob", "Quay", 111}, {"John Smith", "Mill", 222}};
   struct Case {

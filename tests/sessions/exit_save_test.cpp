@@ -192,5 +192,35 @@ TEST_F(ExitDialog, FullDiskSaysTheDatabaseWasNotSavedAndGoesOn) {
   }
 }
 
+// A number of ten digits typed at the add dialog, saved to a file of a typed name with a letter
+// beyond ASCII, loaded by a new run and found by its digits.
+TEST_F(ExitDialog, LongPhoneNumberGoesThroughFileAndLoadWhole) {
+  for (const char* answer : {"w", "a"}) {
+    const fs::path file = folder_ / "caf\xC3\xA9.txt";
+    fs::remove(file);
+    {
+      Session session;
+      session.press("1");
+      session.type("Ann");
+      session.type("Hill");
+      session.type("5551234567");
+      session.press_enter();
+      session.press("x");
+      save(session, (folder_ / "caf\x82.txt").string(), answer);
+      EXPECT_EQ(session.exit_status(), 0) << answer;
+    }
+    EXPECT_EQ(read_bytes(file), "Ann\tHill\t5551234567\r\n") << answer;
+    EXPECT_EQ(folder_.names(), std::vector<std::string>{"caf\xC3\xA9.txt"}) << answer;
+    Session session;
+    session.press("7");
+    session.type((folder_ / "caf\x82.txt").string());
+    session.press("x");
+    session.press("3");
+    session.type("5551234567");
+    EXPECT_EQ(session.row_text(9).substr(0, 46), "Phone No. 5551234567 was found in rec. no.   1")
+        << answer;
+  }
+}
+
 }  // namespace
 }  // namespace addressbook::testing

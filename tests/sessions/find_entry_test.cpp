@@ -245,6 +245,21 @@ TEST(FindByName, MatchesWholeNamesExactlyBlanksInsideIncluded) {
   }
 }
 
+TEST(FindByName, StoredNamesWithBlanksAroundThemAreFoundAndKeptAsStored) {
+  for (const char* typed : {"Ok", "  Ok ", "Ok\t"}) {
+    Session session;
+    fill_table(session.table(), {{"  Ok  ", "Quay", 111}, {"\tOk", "Mill", 222}, {"O k", "D", 3}});
+    session.press("4");
+    session.type(typed);
+    EXPECT_EQ(session.row_text(8), "Phone No. 111 was found in rec. no.   1  Name :   Ok") << typed;
+    session.press("x");
+    EXPECT_EQ(session.row_text(12).substr(0, 35), "Phone No. 222 was found in rec. no.") << typed;
+    session.press("x");
+    EXPECT_EQ(session.row_text(16), "Successful: 2") << typed;
+    EXPECT_EQ(session.table().name[0].view(), "  Ok  ");
+  }
+}
+
 TEST(FindByName, OnlyEntriesInUseAreSearched) {
   Session session;
   fill_table(session.table(), {{"Ann", "Quay", 111}, {"Bob", "Mill", 222}});

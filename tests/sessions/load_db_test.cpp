@@ -118,8 +118,8 @@ TEST_F(LoadDatabase, OverlongFieldRefusesTheRecordAndEndsTheLoad) {
       {"a word of a megabyte",
        "Ann\tHill\t1\r\n" + std::string(1 << 20, 'w') + " Dale 2\r\n",
        {{"Ann", "Hill", 1}}},
-      // A zero byte counts as a character.
-      {"a zero byte in a long name", "A\0"s + std::string(20, 'b') + "\tHill\t1\r\n", {}},
+      // Only the text before a zero byte is stored, and only it is measured.
+      {"a long name before a zero byte", std::string(21, 'n') + "\0b\tHill\t1\r\n"s, {}},
       {"a shifted address",
        "Ann\t12 Hill St\t5\r\n" + std::string(30, 'x') + " b c\r\n",
        {{"Ann", "12 Hill St", 5}}},
@@ -164,6 +164,41 @@ TEST_F(LoadDatabase, ZeroByteEndsAStoredText) {
   load_file(session, "A\0B\tHi\0ll\t5\r\n"s);
   session.press("x");
   EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{{"A", "Hi", 5}}));
+}
+
+TEST_F(LoadDatabase, FieldsAreMeasuredUpToTheirFirstZeroByte) {
+  Session session;
+  load_file(session, "Ann\0"s + std::string(30, 'b') + "\tHi\0"s + std::string(110, 'l') +
+                         "\t5\0"s + std::string(20, '9') + "\r\n");
+  EXPECT_EQ(session.row_text(10), "Databse loaded");
+  session.press("x");
+  EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{{"Ann", "Hi", 5}}));
+}
+
+TEST_F(LoadDatabase, ReadErrorSaysSoAndKeepsTheTable) {
+  Session session;
+  fill_table(session.table(), kAnnAndBob);
+  session.table().add_count = 1;
+  // Its first bytes are no memory of the program, so reading them fails.
+  session.press("7");
+  session.type("/proc/self/mem");
+  EXPECT_EQ(session.row_text(10), "");
+  EXPECT_EQ(session.row_text(11), "There was an error reading your database file!");
+  session.press("x");
+  expect_back_at_menu(session);
+  EXPECT_EQ(session.table().add_count, 1);
+  EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{kAnnAndBob[0]}));
+  EXPECT_EQ(session.table().name[1].view(), "Bob");
+}
+
+TEST_F(LoadDatabase, TypedLettersOfTheCodePageNameTheFileTheUserSees) {
+  write_bytes(folder_ / "caf\xC3\xA9.txt", kTwoEntryExample);
+  Session session;
+  session.press("7");
+  session.type((folder_ / "caf\x82.txt").string());
+  EXPECT_EQ(session.row_text(10), "Databse loaded");
+  session.press("x");
+  EXPECT_EQ(entries_of(session.table()), kAnnAndBob);
 }
 
 TEST_F(LoadDatabase, MoreThanAHundredRecordsLoadTheFirstHundredWithAWarning) {

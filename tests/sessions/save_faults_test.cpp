@@ -2,6 +2,7 @@
 // goes back to the menu, the table is unchanged and the old file is byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,56 +13,86 @@
 namespace addressbook::testing {
 namespace {
 
-// Without a final line end, so an append first writes one.
+// Without a final line end, so an append adds one.
 const std::string kOldFile = "Old\tFile\t1\r\nLast\tLine\t4";
+constexpr const char* kOpenError = "Error opening file! Can't save database";
+constexpr const char* kWriteError = "Error writing file! The database was not saved";
 
-TEST(SaveFaults, AnyFailingStepShowsTheErrorAndKeepsTableAndFile) {
-  struct Case {
-    Step step;
-    int occurrence;
-    const char* message;
-  };
-  const Case cases[] = {
-      {Step::inspect, 1, "Error opening file! Can't save database"},
-      {Step::open, 1, "Error opening file! Can't save database"},
-      {Step::write, 1, "Error writing file! The database was not saved"},
-      {Step::write, 2, "Error writing file! The database was not saved"},
-      {Step::write, 3, "Error writing file! The database was not saved"},
-      {Step::flush, 1, "Error writing file! The database was not saved"},
-      {Step::close, 1, "Error writing file! The database was not saved"},
-      {Step::rename, 1, "Error writing file! The database was not saved"},
-  };
+struct Fault {
+  Step step;
+  int occurrence;
+  const char* message;
+  int error = ENOSPC;
+};
+
+// A save of two entries onto the old file, with one step failing. With a second name, the
+// file is written where it stands.
+void expect_fault_is_harmless(const Fault& fault, const char* mode, bool second_name) {
+  SCOPED_TRACE(std::string("mode ") + mode + (second_name ? ", two names" : "") + ", failing " +
+               name_of(fault.step) + " " + std::to_string(fault.occurrence));
   const std::vector<EntryRow> entries = {{"Ann Lee", "12 Hill St", 5551234}, {"Bob", "Dale", -5}};
+  TempFolder folder;
+  write_bytes(folder / "book.txt", kOldFile);
+  std::vector<std::string> names = {"book.txt"};
+  if (second_name) {
+    std::filesystem::create_hard_link(folder / "book.txt", folder / "other.txt");
+    names.emplace_back("other.txt");
+  }
+  FailingFileOperations files(fault.step, fault.occurrence, fault.error);
+  Session session(SessionOptions{.files = &files});
+  fill_table(session.table(), entries);
+
+  session.press("8y");
+  session.type((folder / "book.txt").string());
+  session.type(mode);
+  ASSERT_FALSE(session.finished());
+  EXPECT_EQ(session.row_text(14), fault.message);
+  EXPECT_EQ(read_bytes(folder / "book.txt"), kOldFile);
+  EXPECT_EQ(folder.names(), names);
+  if (second_name) {
+    EXPECT_TRUE(std::filesystem::equivalent(folder / "book.txt", folder / "other.txt"));
+  }
+
+  session.press("k");
+  EXPECT_EQ(session.row_text(4), "[0] -- Introduction");
+  EXPECT_EQ(entries_of(session.table()), entries);
+  // The program goes on: leaving it still works.
+  session.press("8x");
+  EXPECT_TRUE(session.finished());
+  EXPECT_EQ(session.exit_status(), 0);
+}
+
+TEST(SaveFaults, AnyFailingStepOfAReplacementShowsTheErrorAndKeepsTableAndFile) {
+  const Fault faults[] = {
+      {Step::inspect, 1, kOpenError},
+      {Step::lock, 1, kOpenError},
+      {Step::lock, 1, "Another program is saving there! The database was not saved", EWOULDBLOCK},
+      {Step::inspect, 2, kOpenError},
+      {Step::open, 1, kOpenError},
+      {Step::write, 1, kWriteError},
+      {Step::write, 1, kWriteError, EFBIG},
+      {Step::flush, 1, kWriteError},
+      {Step::close, 1, kWriteError},
+      {Step::rename, 1, kWriteError},
+  };
   for (const char* mode : {"w", "a"}) {
-    for (const Case& c : cases) {
-      // An append renames nothing, and only it writes a third time: the line end the old
-      // file lacks, then the two records.
-      const bool append = std::string(mode) == "a";
-      if (!append && c.step == Step::write && c.occurrence == 3) continue;
-      if (append && c.step == Step::rename) continue;
-      SCOPED_TRACE(std::string("mode ") + mode + ", failing " + name_of(c.step) + " " +
-                   std::to_string(c.occurrence));
-      TempFolder folder;
-      write_bytes(folder / "book.txt", kOldFile);
-      FailingFileOperations files(c.step, c.occurrence);
-      Session session(SessionOptions{.files = &files});
-      fill_table(session.table(), entries);
+    for (const Fault& fault : faults) {
+      expect_fault_is_harmless(fault, mode, false);
+    }
+  }
+  // Only an append reads the old bytes, to write them again.
+  expect_fault_is_harmless({Step::read, 1, kOpenError}, "a", false);
+}
 
-      session.press("8y");
-      session.type((folder / "book.txt").string());
-      session.type(mode);
-      ASSERT_FALSE(session.finished());
-      EXPECT_EQ(session.row_text(14), c.message);
-      EXPECT_EQ(read_bytes(folder / "book.txt"), kOldFile);
-      EXPECT_EQ(folder.names(), std::vector<std::string>{"book.txt"});
-
-      session.press("k");
-      EXPECT_EQ(session.row_text(4), "[0] -- Introduction");
-      EXPECT_EQ(entries_of(session.table()), entries);
-      // The program goes on: leaving it still works.
-      session.press("8x");
-      EXPECT_TRUE(session.finished());
-      EXPECT_EQ(session.exit_status(), 0);
+TEST(SaveFaults, AnyFailingStepInPlaceShowsTheErrorAndPutsTheOldBytesBack) {
+  const Fault faults[] = {
+      {Step::read, 1, kOpenError},      {Step::open, 1, kOpenError},
+      {Step::write, 1, kWriteError},    {Step::write, 1, kWriteError, EFBIG},
+      {Step::cut_back, 1, kWriteError}, {Step::flush, 1, kWriteError},
+  };
+  for (const char* mode : {"w", "a"}) {
+    for (const Fault& fault : faults) {
+      expect_fault_is_harmless(fault, mode, true);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -10,33 +11,38 @@
 namespace addressbook::testing {
 
 // The steps of a save on the file system, as FailingFileOperations can make one of them fail.
-enum class Step { inspect, open, write, flush, close, rename, cut_back };
+enum class Step { inspect, lock, read, open, write, cut_back, flush, close, rename };
 
 inline const char* name_of(Step step) {
   switch (step) {
     case Step::inspect:
       return "inspect";
+    case Step::lock:
+      return "lock";
+    case Step::read:
+      return "read";
     case Step::open:
       return "open";
     case Step::write:
       return "write";
+    case Step::cut_back:
+      return "cut back";
     case Step::flush:
       return "flush";
     case Step::close:
       return "close";
     case Step::rename:
       return "rename";
-    case Step::cut_back:
-      return "cut back";
   }
   return "?";
 }
 
 class FailingFileOperations final : public FileOperations {
  public:
-  // The occurrence-th call of step fails; a failing write first writes half of its bytes, and
-  // a failing close still closes, as a full disk and Linux do.
-  FailingFileOperations(Step step, int occurrence) : step_(step), occurrence_(occurrence) {}
+  // The occurrence-th call of step fails with error; a failing write first writes half of its
+  // bytes, and a failing close still closes, as a full disk and Linux do.
+  FailingFileOperations(Step step, int occurrence, int error = ENOSPC)
+      : step_(step), occurrence_(occurrence), error_(error) {}
 
   std::error_code inspect(const std::filesystem::path& path, SaveTarget& target) override {
     if (fails(Step::inspect)) {
@@ -44,18 +50,40 @@ class FailingFileOperations final : public FileOperations {
     }
     return real_.inspect(path, target);
   }
+  std::error_code lock(const std::filesystem::path& folder, SaveLock& held) override {
+    if (fails(Step::lock)) {
+      return failure();
+    }
+    return real_.lock(folder, held);
+  }
+  void unlock(SaveLock& held) override { real_.unlock(held); }
+  void remove_leftovers(const std::filesystem::path& folder) override {
+    real_.remove_leftovers(folder);
+  }
+  std::error_code read(const SaveTarget& target, std::string& bytes) override {
+    if (fails(Step::read)) {
+      return failure();
+    }
+    return real_.read(target, bytes);
+  }
   std::error_code open(const SaveTarget& target, OpenPurpose purpose, SaveFile& file) override {
     if (fails(Step::open)) {
       return failure();
     }
     return real_.open(target, purpose, file);
   }
-  std::error_code write(SaveFile& file, std::string_view bytes) override {
+  std::error_code write(SaveFile& file, std::uintmax_t offset, std::string_view bytes) override {
     if (fails(Step::write)) {
-      real_.write(file, bytes.substr(0, bytes.size() / 2));
+      real_.write(file, offset, bytes.substr(0, bytes.size() / 2));
       return failure();
     }
-    return real_.write(file, bytes);
+    return real_.write(file, offset, bytes);
+  }
+  std::error_code cut_back(SaveFile& file, std::uintmax_t length) override {
+    if (fails(Step::cut_back)) {
+      return failure();
+    }
+    return real_.cut_back(file, length);
   }
   std::error_code flush_to_disk(SaveFile& file) override {
     if (fails(Step::flush)) {
@@ -77,21 +105,19 @@ class FailingFileOperations final : public FileOperations {
     }
     return real_.rename(from, to);
   }
-  std::error_code cut_back(SaveFile& file, std::uintmax_t length) override {
-    if (fails(Step::cut_back)) {
-      return failure();
-    }
-    return real_.cut_back(file, length);
-  }
   std::error_code remove(const std::filesystem::path& path) override { return real_.remove(path); }
+
+  // How many times step was called.
+  int calls() const { return calls_; }
 
  private:
   bool fails(Step step) { return step == step_ && ++calls_ == occurrence_; }
-  static std::error_code failure() { return {ENOSPC, std::generic_category()}; }
+  std::error_code failure() const { return {error_, std::generic_category()}; }
 
   PosixFileOperations real_;
   Step step_;
   int occurrence_;
+  int error_;
   int calls_ = 0;
 };
 

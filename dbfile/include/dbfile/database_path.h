@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace addressbook {
@@ -14,5 +16,11 @@ constexpr bool is_usable_path(std::string_view path) {
   return !path.empty() && path.size() <= kMaxPathLength &&
          path.find('\0') == std::string_view::npos;
 }
+
+// The name the file system knows for a path typed in the console's code page: its letters in
+// the code set of the user's locale. Nothing when a letter has no form there.
+std::optional<std::string> system_path_of(std::string_view typed);
+// The same for a named code set, as nl_langinfo gives it.
+std::optional<std::string> system_path_of(std::string_view typed, std::string_view code_set);
 
 }  // namespace addressbook

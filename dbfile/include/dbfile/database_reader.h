@@ -23,12 +23,16 @@ class DatabaseReader {
   DatabaseReader& operator=(const DatabaseReader&) = delete;
   ~DatabaseReader();
 
-  // The next complete record; nothing at the end of the data or after max_records. A read
-  // error ends the data like the end of the file.
+  // The next complete record; nothing at the end of the data, after max_records or after a
+  // read error. The data ends where the file ended when it was opened, so a file that keeps
+  // growing is read to an end as well; a file that tells no length, as the system's own
+  // files do, is read for one chunk.
   std::optional<DatabaseRecord> next();
+  // Whether reading failed: then the records given are not the file's.
+  bool failed() const { return failed_; }
 
  private:
-  DatabaseReader(int descriptor, std::size_t max_records);
+  DatabaseReader(int descriptor, std::size_t max_records, std::size_t length);
   // False at the end of the file.
   bool read_chunk();
 
@@ -37,6 +41,9 @@ class DatabaseReader {
   std::vector<char> chunk_;
   std::size_t chunk_begin_ = 0;
   std::size_t chunk_end_ = 0;
+  std::size_t unread_;  // bytes of the file not read yet
+  std::size_t offset_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace addressbook

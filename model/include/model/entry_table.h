@@ -64,4 +64,8 @@ std::int64_t phone_from_text(std::string_view text);
 // smaller.
 int compare_names(std::string_view first, std::string_view second);
 
+// Whether a stored name is the one a query asks for: both compare without the white space
+// around them, since a query is always read trimmed.
+bool names_match(std::string_view query, std::string_view stored);
+
 }  // namespace addressbook
