@@ -230,13 +230,13 @@ void join(std::string& joined, std::string_view part, std::string_view separator
   joined.append(part);
 }
 
-// An address on one line: a line break becomes a comma and a blank.
+// An address on one line: a line break (LF or CR LF) becomes a comma and a blank.
 std::string one_line(std::string_view text) {
   std::string line;
   for (const char byte : text) {
     if (byte == '\n') {
       line.append(", ");
-    } else {
+    } else if (byte != '\r') {
       line.push_back(byte);
     }
   }
