@@ -42,7 +42,6 @@ class CsvReader {
   std::size_t line_ = 1;
   std::size_t row_line_ = 1;  // where the current row begins
   bool header_done_ = false;
-  bool at_stream_start_ = true;
 
   std::string field_;  // at most its first bytes
   bool field_cut_ = false;
