@@ -84,6 +84,19 @@ std::int64_t table_phone(const Contact& contact, std::vector<EntryProblem>& prob
 
 }  // namespace
 
+std::string address_on_one_line(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char byte : text) {
+    if (byte == '\n') {
+      line.append(", ");
+    } else if (byte != '\r') {
+      line.push_back(byte);
+    }
+  }
+  return line;
+}
+
 std::string phone_digits(std::string_view text) {
   if (text.size() >= 4 && std::tolower(static_cast<unsigned char>(text[0])) == 't' &&
       std::tolower(static_cast<unsigned char>(text[1])) == 'e' &&

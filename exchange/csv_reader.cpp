@@ -4,6 +4,7 @@
 #include <array>
 
 #include "exchange/code_page_text.h"
+#include "exchange/contact_entry.h"
 
 namespace addressbook {
 
@@ -199,7 +200,10 @@ void CsvReader::data_row() {
           if (contact.name.text.empty()) contact.name = std::move(text);
           break;
         case Column::address:
-          if (contact.address_count++ == 0) contact.address = std::move(text);
+          if (contact.address_count++ == 0) {
+            text.text = address_on_one_line(text.text);
+            contact.address = std::move(text);
+          }
           break;
         case Column::phone:
           if (contact.phone_count++ == 0) contact.phone = std::move(text);

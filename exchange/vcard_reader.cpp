@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exchange/code_page_text.h"
+#include "exchange/contact_entry.h"
 #include "text/cp437.h"
 
 namespace addressbook {
@@ -230,19 +231,6 @@ void join(std::string& joined, std::string_view part, std::string_view separator
   joined.append(part);
 }
 
-// An address on one line: a line break (LF or CR LF) becomes a comma and a blank.
-std::string one_line(std::string_view text) {
-  std::string line;
-  for (const char byte : text) {
-    if (byte == '\n') {
-      line.append(", ");
-    } else if (byte != '\r') {
-      line.push_back(byte);
-    }
-  }
-  return line;
-}
-
 // A name from N: prefix, given, additional names, family name and suffix, in reading order.
 std::string name_of_parts(std::string_view value) {
   const std::vector<std::string_view> parts = components(value);
@@ -260,7 +248,7 @@ std::string name_of_parts(std::string_view value) {
 std::string address_of_parts(std::string_view value) {
   std::string address;
   for (const std::string_view part : components(value)) {
-    join(address, one_line(unescaped(part, ",")), ", ");
+    join(address, address_on_one_line(unescaped(part, ",")), ", ");
   }
   return address;
 }
@@ -444,7 +432,7 @@ void VcardReader::property(std::string_view name, std::string_view parameters,
     ++label_count_;
     if (form.rank < label_rank_ || label_count_ == 1) {
       label_rank_ = form.rank;
-      text.text = one_line(unescaped(text.text, ","));
+      text.text = address_on_one_line(unescaped(text.text, ","));
       label_ = std::move(text);
     }
   } else if (phone) {

@@ -50,7 +50,7 @@ TEST(CsvReader, HeaderNamesTheColumnsInAnyOrderAndCase) {
        "\xEF\xBB\xBF"
        "E-mail,Full Name,Mobile Phone,Home Address,Home Phone\nx@y,Ann Smith,555 1,"
        "\"12 \"\"Hill\"\"\nSt\",556\n,,,,\nz,Bob,,Dale",
-       {{"Ann Smith", "12 \"Hill\"\nSt", "555 1", 2, 2}, {"Bob", "Dale", "", 0, 5}}},
+       {{"Ann Smith", "12 \"Hill\", St", "555 1", 2, 2}, {"Bob", "Dale", "", 0, 5}}},
       {"short rows and a blank line",
        "Phone,Name\r\n1\r\n\r\n2,Bo\r\n",
        {{"", "", "1", 1, 2}, {"Bo", "", "2", 1, 4}}},

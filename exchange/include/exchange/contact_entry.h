@@ -44,6 +44,10 @@ struct ContactEntry {
 // address as "-", and the number the phone text converts to.
 ContactEntry entry_of_contact(const CodePageEncoder& encoder, const Contact& contact);
 
+// An address written over several lines as one line: each line break (LF or CR LF) becomes a
+// comma and a blank.
+std::string address_on_one_line(std::string_view text);
+
 // The phone text without the blanks, dashes, dots and parentheses that people write between
 // digits, and without a "tel:" scheme; a leading minus sign before a digit stays.
 std::string phone_digits(std::string_view text);

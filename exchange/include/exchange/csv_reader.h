@@ -15,7 +15,8 @@ namespace addressbook {
 // The first row names the columns: a name column ("name", "full name", "display name"), and
 // any address and phone columns ("address", "home address", "phone", "mobile", ...), in any
 // order and any case; other columns are ignored. Fields may be quoted, with quotes doubled
-// inside; rows end with CR LF or LF. Rows with no text at all are passed over.
+// inside; rows end with CR LF or LF. Rows with no text at all are passed over; an address over
+// several lines becomes one.
 //
 // Memory stays bounded whatever the bytes: of each field only its first bytes are kept.
 class CsvReader {
