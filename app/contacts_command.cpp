@@ -73,8 +73,12 @@ std::optional<Format> format_named(std::string_view name) {
   return std::nullopt;
 }
 
+// One write per line: the error stream is unbuffered, and an import may report a million lines.
 void say(std::ostream& err, std::string_view message) {
-  err << "addressbook: " << message << '\n';
+  std::string line = "addressbook: ";
+  line.append(message);
+  line.push_back('\n');
+  err << line;
 }
 
 int usage(std::ostream& err, std::string_view problem, std::string_view usage_line) {
