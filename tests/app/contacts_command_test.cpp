@@ -48,7 +48,8 @@ std::string every_byte_database() {
   for (std::size_t start = 0; start < pool.size(); start += 20) {
     const std::string name = pool.substr(start, 20);
     const std::string address = pool.substr((start * 3) % pool.size(), 100);
-    database += name + '\t' + address + '\t' + std::to_string(phones[phone++ % 6]) + "\r\n";
+    database.append(name).append("\t").append(address).append("\t");
+    database.append(std::to_string(phones[phone++ % 6])).append("\r\n");
   }
   database += "Ann  Smith\t12 Hill St, Springfield\t5551234\r\n";
   return database;

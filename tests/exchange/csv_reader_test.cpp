@@ -97,7 +97,8 @@ TEST(CsvReader, BadInputFailsWithItsLine) {
 }
 
 TEST(CsvReader, AHugeFieldIsCutAndOtherColumnsCostNothing) {
-  const std::string huge(10'000'000, 'x');
+  std::string huge;
+  huge.resize(10'000'000, 'x');  // a line of 10 MB
   const Read read = read_csv("name,notes,phone\n" + huge + "," + huge + ",1\nBob,\xFF,2\n", 65536);
   ASSERT_FALSE(read.failure);
   ASSERT_EQ(read.contacts.size(), 2U);

@@ -121,7 +121,8 @@ TEST(VcardReader, BadInputFailsWithItsLine) {
 }
 
 TEST(VcardReader, AHugeLineIsCutAndMarked) {
-  const std::string huge(10'000'000, 'x');
+  std::string huge;
+  huge.resize(10'000'000, 'x');  // a line of 10 MB
   const std::string text = "BEGIN:VCARD\r\nFN:" + huge + "\r\nX-JUNK:" + huge + "\r\nTEL:" + huge +
                            "\r\nADR:;;Hill;;;;\r\nEND:VCARD\r\n";
   const Read read = read_vcards(text, 65536);
