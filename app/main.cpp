@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "app/contacts_command.h"
 #include "app/fixed_paths.h"
 #include "app/main_menu.h"
 #include "console/backend/ncurses_terminal.h"
@@ -45,9 +48,14 @@ addressbook::ProgramExit run(addressbook::Display& display, addressbook::KeySour
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace addressbook;
   PosixFileOperations files;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (const std::optional<int> status =
+          run_contacts_command(arguments, {std::cin, std::cout, std::cerr}, files)) {
+    return *status;
+  }
   const AppSetup setup{
       host_path_of_drive_path(share_folder_of_executable(own_executable()), kIntroductionPath),
       files};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "dbfile/file_operations.h"
+
+namespace addressbook {
+
+// Where a subcommand reads and writes.
+struct CommandStreams {
+  std::istream& in;   // "-" as a file to import
+  std::ostream& out;  // the export, or the database an import writes without --output
+  std::ostream& err;  // one line per contact with a problem, and every error
+};
+
+inline constexpr int kStatusExact = 0;
+inline constexpr int kStatusReported = 1;  // something was reported: a contact or a record
+inline constexpr int kStatusUsageOrFile = 2;
+
+// "export [--format vcard|csv] DATABASE" and "import [--format vcard|csv] FILE... [--output
+// DATABASE] [--append] [--lossy]": the exit status when the arguments (those behind the
+// program's name) begin with one of them, nothing otherwise.
+std::optional<int> run_contacts_command(std::span<const std::string_view> arguments,
+                                        CommandStreams streams, FileOperations& files);
+
+}  // namespace addressbook

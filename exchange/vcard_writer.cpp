@@ -1,0 +1,85 @@
+#include "exchange/vcard_writer.h"
+
+#include <cstddef>
+
+#include "dbfile/record_format.h"
+#include "exchange/code_page_text.h"
+#include "exchange/name_uuid.h"
+
+namespace addressbook {
+
+namespace {
+
+constexpr std::size_t kFoldedLineBytes = 75;
+
+bool starts_utf8_character(char byte) {
+  return (static_cast<std::uint8_t>(byte) & 0xC0U) != 0x80U;
+}
+
+// Family name and the rest for N: the last word of the name is taken as the family name, as
+// the name has no structure of its own.
+std::string structured_name(std::string_view name) {
+  const std::size_t blank = name.find_last_of(' ');
+  if (blank == std::string_view::npos) {
+    return escape_vcard_text(utf8_from_code_page(name)) + ";;;;";
+  }
+  return escape_vcard_text(utf8_from_code_page(name.substr(blank + 1))) + ';' +
+         escape_vcard_text(utf8_from_code_page(name.substr(0, blank))) + ";;;";
+}
+
+}  // namespace
+
+std::string escape_vcard_text(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char byte : text) {
+    switch (byte) {
+      case '\\':
+      case ',':
+      case ';':
+        escaped.push_back('\\');
+        escaped.push_back(byte);
+        break;
+      case '\n':
+        escaped.append("\\n");
+        break;
+      default:
+        escaped.push_back(byte);
+        break;
+    }
+  }
+  return escaped;
+}
+
+std::string fold_vcard_line(std::string_view line) {
+  std::string folded;
+  folded.reserve(line.size() + line.size() / 32 + 2);
+  std::size_t room = kFoldedLineBytes;
+  std::size_t start = 0;
+  while (line.size() - start > room) {
+    std::size_t end = start + room;
+    while (end > start && !starts_utf8_character(line[end])) {
+      --end;
+    }
+    folded.append(line.substr(start, end - start));
+    folded.append("\r\n ");
+    start = end;
+    room = kFoldedLineBytes - 1;  // the blank that marks a continuation counts
+  }
+  folded.append(line.substr(start));
+  folded.append("\r\n");
+  return folded;
+}
+
+std::string vcard_of_entry(std::string_view name, std::string_view address, std::int64_t phone) {
+  std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\n";
+  card += fold_vcard_line("UID:urn:uuid:" + name_uuid(format_record(name, address, phone)));
+  card += fold_vcard_line("FN:" + escape_vcard_text(utf8_from_code_page(name)));
+  card += fold_vcard_line("N:" + structured_name(name));
+  card += fold_vcard_line("ADR:;;" + escape_vcard_text(utf8_from_code_page(address)) + ";;;;");
+  card += fold_vcard_line("TEL:" + std::to_string(phone));
+  card += "END:VCARD\r\n";
+  return card;
+}
+
+}  // namespace addressbook

@@ -1,0 +1,94 @@
+#include "exchange/vcard_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "exchange/name_uuid.h"
+
+namespace addressbook {
+namespace {
+
+std::string hex(const std::array<std::uint8_t, 20>& digest) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const std::uint8_t byte : digest) {
+    text.push_back(kDigits[byte >> 4U]);
+    text.push_back(kDigits[byte & 0x0FU]);
+  }
+  return text;
+}
+
+TEST(Sha1, MatchesTheStandardDigestsAcrossBlockBoundaries) {
+  struct Case {
+    std::string text;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      // 56 bytes: the length no longer fits the first block.
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+      {std::string(1000, 'a'), "291e9a6c66994949b57ba5e650361e98fc36b1ba"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hex(sha1(c.text)), c.digest) << "length " << c.text.size();
+  }
+}
+
+TEST(NameUuid, SameNameSameUuidOfVersionFive) {
+  // As Python's uuid.uuid5 gives it for the program's namespace.
+  const std::string uuid = name_uuid("Ann\tHill\t5551234\r\n");
+  EXPECT_EQ(uuid, "519fcb35-94b7-5c4d-8e6c-370814c52989");
+  EXPECT_EQ(uuid, name_uuid("Ann\tHill\t5551234\r\n"));
+  EXPECT_NE(uuid, name_uuid("Ann\tHill\t5551235\r\n"));
+  ASSERT_EQ(uuid.size(), 36U);
+  EXPECT_EQ(uuid[14], '5');
+  EXPECT_NE(std::string_view("89ab").find(uuid[19]), std::string_view::npos);
+}
+
+TEST(VcardWriter, EntryBecomesACardWithItsFieldsAndCrLf) {
+  EXPECT_EQ(vcard_of_entry("Ann Smith", "12 Hill St, Springfield", -5),
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:" +
+                name_uuid("Ann Smith\t12 Hill St, Springfield\t-5\r\n") +
+                "\r\nFN:Ann Smith\r\nN:Smith;Ann;;;\r\nADR:;;12 Hill St\\, Springfield;;;;\r\n"
+                "TEL:-5\r\nEND:VCARD\r\n");
+}
+
+TEST(VcardWriter, CodePageBytesBecomeUtf8AndSpecialsAreEscaped) {
+  const std::string card = vcard_of_entry("\x81\x01;x", "a\\b", 1);
+  EXPECT_NE(card.find("FN:\xC3\xBC\xE2\x98\xBA\\;x\r\n"), std::string::npos) << card;
+  EXPECT_NE(card.find("ADR:;;a\\\\b;;;;\r\n"), std::string::npos) << card;
+}
+
+TEST(VcardWriter, FoldsAt75BytesWithoutSplittingACharacter) {
+  for (std::size_t length = 70; length < 240; ++length) {
+    // Two-byte and three-byte characters behind an odd prefix land on every fold position.
+    std::string line = "FN:x";
+    while (line.size() < length) line += (line.size() % 3 == 0) ? "\xC3\xBC" : "\xE2\x95\x90";
+    const std::string folded = fold_vcard_line(line);
+    std::string joined;
+    std::size_t start = 0;
+    while (start < folded.size()) {
+      const std::size_t end = folded.find("\r\n", start);
+      ASSERT_NE(end, std::string::npos);
+      const std::string_view physical(folded.data() + start, end - start);
+      EXPECT_LE(physical.size(), 75U) << "length " << length;
+      ASSERT_FALSE(physical.empty());
+      // No line begins with a continuation byte of UTF-8.
+      const std::string_view content = start == 0 ? physical : physical.substr(1);
+      if (start != 0) {
+        EXPECT_EQ(physical.front(), ' ');
+      }
+      EXPECT_NE(static_cast<unsigned char>(content.front()) & 0xC0U, 0x80U) << "length " << length;
+      joined.append(content);
+      start = end + 2;
+    }
+    EXPECT_EQ(joined, line);
+  }
+}
+
+}  // namespace
+}  // namespace addressbook
