@@ -58,8 +58,8 @@ struct Piped {
   Console console{piped, piped, clock};
 };
 
-TEST(PipedInputKeys, EachByteIsOneKeyAndLineFeedIsEnter) {
-  Piped run("a\n\r\x01\xC9");
+TEST(PipedInputKeys, EachCharacterIsOneKeyAndLineFeedIsEnter) {
+  Piped run("a\n\r\x01\u2554");
   std::vector<int> codes(5);
   for (int& code : codes) {
     code = run.console.getch();
@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+// The carriage return before the line feed ends the line with it; one inside the line is a
+// key the line refuses, as typing it would be.
 TEST(PipedInputLines, SourceDropsOnlyTheCarriageReturnBeforeTheLineFeed) {
   std::istringstream script("Ann\r\nA\rn\n");
   std::ostringstream transcript;
@@ -130,7 +132,7 @@ TEST(PipedInputLines, SourceDropsOnlyTheCarriageReturnBeforeTheLineFeed) {
   ASSERT_TRUE(piped.read_line(line));
   EXPECT_EQ(line, "Ann");
   ASSERT_TRUE(piped.read_line(line));
-  EXPECT_EQ(line, "A\rn");
+  EXPECT_EQ(line, "An");
   EXPECT_FALSE(piped.read_line(line));
 }
 
