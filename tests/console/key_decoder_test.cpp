@@ -440,7 +440,10 @@ TEST(KeyDecoderUtf8, CharactersGiveTheirCodePageByteOrNoCode) {
 // can begin a character: the "a" behind it always arrives.
 TEST(KeyDecoderUtf8, InvalidBytesAreOneRefusedKeyEachAndDecodingGoesOn) {
   const ExpiryCase cases[] = {
-      {"Latin-1 e acute", "\xe9" "a", {kNone, 'a'}},
+      {"Latin-1 e acute",
+       "\xe9"
+       "a",
+       {kNone, 'a'}},
       {"0xFF",
        "\xff"
        "a",
