@@ -459,6 +459,10 @@ void KeyDecoder::take_in_ground(std::uint8_t byte, KeyQueue& keys) {
     start_sequence(State::escape);
     return;
   }
+  if (byte >= ' ' && byte < 0x7F && !alt_) {
+    keys.push_back(byte);  // the code page keeps ASCII where it is; a paste is mostly this
+    return;
+  }
   if (byte < 0x80) {
     emit(codes_for_character(byte, alt_ ? kAlt : 0), keys);
     alt_ = false;

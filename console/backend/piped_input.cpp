@@ -93,17 +93,17 @@ bool PipedInput::read_line(std::string& line) {
   // Keys go on the line as the typed line takes them: Backspace takes one back, what a typed
   // line refuses is dropped, and nothing beyond its length is kept.
   const auto edit = [&line](KeyQueue& keys) {
-    while (!keys.empty()) {
-      const KeyCode code = keys.front();
-      keys.pop_front();
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+      const KeyCode code = keys[index];
       if (code == kKeyExtended) {
-        if (!keys.empty()) keys.pop_front();  // a scan code
+        ++index;  // and its scan code
       } else if (code == kKeyBackspace) {
         if (!line.empty()) line.pop_back();
       } else if (code >= ' ' && code != 0x7F && code <= 0xFF && line.size() < kMaxTypedLine) {
         line.push_back(static_cast<char>(code));
       }
     }
+    keys.clear();  // keeps its storage, so a long line costs no allocation per key
   };
   edit(decoded_);
   for (auto byte = bytes.sbumpc(); byte != kEnd; byte = bytes.sbumpc()) {
