@@ -280,7 +280,7 @@ bool use_utf8_locale(std::string& error) {
     if (code_set == "UTF-8") return true;
     if (code_set != "ANSI_X3.4-1968") {
       error = "the locale's character set is " + std::string(code_set) +
-              "; the program needs UTF-8 (for example LANG=C.UTF-8, in a terminal set to UTF-8)";
+              ", not UTF-8, which the program needs (set LANG=C.UTF-8)";
       return false;
     }
   } else {
@@ -294,8 +294,7 @@ bool use_utf8_locale(std::string& error) {
         const std::string_view code_set = name.substr(dot + 1, name.find('@') - dot - 1);
         if (!names_utf8(code_set)) {
           error = "the locale " + std::string(name) +
-                  " asks for another character set than UTF-8; the program needs UTF-8 (for "
-                  "example LANG=C.UTF-8, in a terminal set to UTF-8)";
+                  " is not UTF-8, which the program needs (set LANG=C.UTF-8)";
           return false;
         }
       }
@@ -538,7 +537,8 @@ void NcursesTerminal::show_size_notice() {
   erase();
   attrset(A_NORMAL);
   mvprintw(0, 0, "The terminal must be at least 80x25; it is %dx%d.", COLS, LINES);
-  mvaddnstr(1, 0, "Enlarge it to go on, or press x twice to leave without saving.", COLS);
+  mvaddnstr(1, 0, "Enlarge it to go on,", COLS);
+  mvaddnstr(2, 0, "or press x twice to leave without saving.", COLS);
   shown_valid_ = false;
 }
 
