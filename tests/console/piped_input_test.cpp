@@ -67,6 +67,17 @@ TEST(PipedInputKeys, EachCharacterIsOneKeyAndLineFeedIsEnter) {
   EXPECT_EQ(codes, (std::vector<int>{'a', 13, 13, 1, 0xC9}));
 }
 
+// The same decoder as the terminal's: a sequence is its key, a broken byte one key without
+// a code, and a lone Escape at the end of the script is Escape.
+TEST(PipedInputKeys, BytesGiveTheCodesATerminalsBytesGive) {
+  Piped run("\x1b[A\xff\x1b[1;5C\x1b");
+  std::vector<int> codes(6);
+  for (int& code : codes) {
+    code = run.console.getch();
+  }
+  EXPECT_EQ(codes, (std::vector<int>{0, 72, kKeyWithoutCode, 0, 116, 27}));
+}
+
 TEST(PipedInputKeys, EndOfInputEndsTheProgramWithItsStatus) {
   Piped run("x");
   EXPECT_EQ(run.console.getch(), 'x');
