@@ -150,7 +150,44 @@ for type in xterm-256color screen linux vt220; do
   e2e_stop
 done
 
-# A terminal type that cannot place the cursor is refused before any screen.
+# More signals whose default action ends the process, and SIGXFSZ, which is ignored so that a
+# write past the file size limit fails with an error instead.
+E2E_TERM=tmux-256color
+e2e_start "$binary"
+wait_menu
+kill -s XFSZ "$E2E_PID"
+e2e_keys q
+e2e_wait_row 14 "$message"
+e2e_keys z
+wait_menu
+e2e_stop
+for signal in USR2 ALRM XCPU VTALRM PROF; do
+  e2e_start "$binary"
+  wait_menu
+  e2e_save_screen last
+  kill -s "$signal" "$E2E_PID"
+  e2e_wait_exit
+  [ "$E2E_STATUS" = $((128 + $(kill -l "$signal"))) ] ||
+    e2e_fail "SIG$signal should end the program with its status, not $E2E_STATUS"
+  cmp -s "$E2E_STATE/stty.before" "$E2E_STATE/stty.after" ||
+    e2e_fail "SIG$signal left the terminal modes changed"
+  e2e_expect_left_in_view last
+  e2e_stop
+done
+
+# A terminal type nobody knows, and one that cannot place the cursor, are refused before any
+# screen.
+cat >"$E2E_DIR/unknown.sh" <<SCRIPT
+#!/bin/sh
+TERM=no-such-terminal exec "$binary"
+SCRIPT
+chmod +x "$E2E_DIR/unknown.sh"
+e2e_start "$E2E_DIR/unknown.sh"
+e2e_wait_exit
+[ "$E2E_STATUS" = 2 ] || e2e_fail "an unknown TERM should end with status 2, not $E2E_STATUS"
+e2e_wait_text "addressbook: the terminal type no-such-terminal is unknown"
+e2e_stop
+
 E2E_TERM=dumb
 e2e_start "$binary"
 e2e_wait_exit
