@@ -603,6 +603,8 @@ bool NcursesTerminal::read_keys(KeyQueue& queue) {
       std::array<char, 4096> bytes{};
       const ssize_t count = ::read(STDIN_FILENO, bytes.data(), bytes.size());
       if (count < 0 && errno != EINTR && errno != EAGAIN) return false;
+      // A terminal hung up reads as ready with nothing in it, again and again.
+      if (count == 0 && (input.revents & (POLLHUP | POLLERR)) != 0) return false;
       if (count > 0) {
         decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)), now(),
                       pending_);
