@@ -63,7 +63,8 @@ tidy:
 	@echo "clang-tidy: no findings"
 
 # The benchmarks, built for speed (Release), each run in turn; bench/*_bench.sh scripts and the
-# whole-process terminal figures get the program built alongside.
+# whole-process terminal figures get the program built alongside. BENCH_AGAINST=<binary>
+# measures the keys of another build beside it, in the same run.
 bench:
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_TESTS=OFF \
 	  -DADDRESSBOOK_BENCH=ON
@@ -73,7 +74,8 @@ bench:
 	@set -e; for script in bench/*_bench.sh; do [ -e "$$script" ] || continue; \
 	  echo "== $$script"; bash "$$script" ./$(BENCH_DIR)/bin/addressbook; done
 	@echo "== bench/terminal_figures.py"
-	python3 bench/terminal_figures.py ./$(BENCH_DIR)/bin/addressbook
+	python3 bench/terminal_figures.py ./$(BENCH_DIR)/bin/addressbook \
+	  $(if $(BENCH_AGAINST),--against $(BENCH_AGAINST))
 
 # Every libFuzzer target for FUZZ_SECONDS each (clang): it starts from the seeds in fuzz/corpus/
 # and keeps what it finds in build/fuzz/corpus/.

@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -61,11 +63,20 @@ int main(int argc, char** argv) {
       files};
   ProgramExit ending;
   if (isatty(STDIN_FILENO) == 0) {
-    // A script: nobody watches, so waits take no time and screens go out as text.
+    // A script: nobody watches, so waits take no time and screens go out as text. The
+    // streams then buffer on their own, and a read takes whatever has arrived.
+    std::ios::sync_with_stdio(false);
     PipedInput piped(std::cin, std::cout);
     VirtualClock clock;
     ending = run(piped, piped, clock, setup);
+    errno = 0;
     std::cout.flush();
+    if (!std::cout && piped.write_error() == 0) {
+      // Like any filter, a transcript that could not be written is a failure.
+      report(std::string("cannot write standard output: ") +
+             std::strerror(errno != 0 ? errno : EIO));
+      return kStatusEndOfInput;
+    }
   } else {
     if (isatty(STDOUT_FILENO) == 0) {
       report(

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Whole-process figures of the address book in an 80x25 pseudo-terminal.
 
-    python3 bench/terminal_figures.py [BINARY] [--term TERM] [--runs N]
+    python3 bench/terminal_figures.py [BINARY] [--term TERM] [--runs N] [--against OTHER]
 
 BINARY defaults to build/bin/addressbook; measure a Release build, for example
 build/rel/bin/addressbook from `cmake -S . -B build/rel -G Ninja -DADDRESSBOOK_TESTS=OFF
 -DCMAKE_BUILD_TYPE=Release`. The program runs under a pseudo-terminal of 80x25 with TERM
 (default xterm-256color) and LANG=C.UTF-8; this script plays the terminal: it reads every
 byte the program sends, with the time it arrived, and types keys.
+
+With --against, the key figures (a plain key, a control sequence with modifiers, a lone
+Escape) are measured for OTHER too, in the same run, and printed beside BINARY's.
 
 A frame is the output that follows one event (a start, a key, a tick of the introduction)
 until the program has been quiet for a while; its time is the arrival of its last byte.
@@ -202,6 +205,54 @@ def memory_breakdown(program):
             + ", ".join(f"{name} {size} kB" for name, size in largest))
 
 
+def key_figures(binary, term, runs):
+    """Key to the screen answering it, and the bytes of the answer, for a plain key, a control
+    sequence with modifiers and a lone Escape: {name: (seconds, bytes) or None if no answer}"""
+    program = Program(binary, term)
+    figures = {}
+    try:
+        program.wait_for(b"ADDRESS BOOK", 0)
+        program.wait_for(MENU_END, len(program.output))
+        program.settle()
+
+        def measure(name, keys, before=None, after=b"z"):
+            times, sizes = [], []
+            try:
+                for _ in range(runs):
+                    if before is not None:
+                        program.frame(before, DIALOG_END)
+                    seconds, size = program.frame(keys, MESSAGE_END, timeout=2.0)
+                    times.append(seconds)
+                    sizes.append(size)
+                    program.frame(after)
+            except TimeoutError:
+                figures[name] = None
+                program.frame(after)
+                program.settle()
+                return
+            figures[name] = (times, sizes)
+
+        measure("a plain key (q at the menu, to the message)", b"q")
+        # Control with cursor up at the exit question: its 0 cancels the dialog, its scan code
+        # is no menu choice, so the answer is the menu with the message.
+        measure("Ctrl+Up, ESC [1;5A (at the exit question, to the menu and the message)",
+                b"\x1b[1;5A", before=b"8")
+        measure("a lone Escape (at the menu, to the message)", b"\x1b")
+    finally:
+        program.end()
+    return figures
+
+
+def print_key_figures(label, figures):
+    for name, figure in figures.items():
+        if figure is None:
+            print(f"  {label}: {name}: no answer (the key is refused)")
+        else:
+            times, sizes = figure
+            print(f"  {label}: {name}: {spread(times)}; "
+                  f"{statistics.median(sizes):.0f} bytes")
+
+
 def baseline(runs):
     """A program that only prints the text, started the same way: what the start costs
     before the program does anything. (CPU milliseconds, milliseconds to the text)"""
@@ -221,10 +272,14 @@ def main():
     parser.add_argument("binary", nargs="?", default="build/bin/addressbook")
     parser.add_argument("--term", default="xterm-256color")
     parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--against", help="another build to measure the keys of beside it")
     arguments = parser.parse_args()
     binary = os.path.abspath(arguments.binary)
     if not os.access(binary, os.X_OK):
         sys.exit(f"no program at {binary}")
+    other = os.path.abspath(arguments.against) if arguments.against else None
+    if other is not None and not os.access(other, os.X_OK):
+        sys.exit(f"no program at {other}")
     os.chdir(tempfile.mkdtemp(prefix="addressbook-figures."))
     term, runs = arguments.term, arguments.runs
     print(f"program {binary}, TERM={term}, {COLUMNS}x{ROWS}")
@@ -296,6 +351,11 @@ def main():
               f"(giving the terminal back and the last screen again)")
     finally:
         program.end()
+
+    print("key to the screen answering it, and the bytes of the answer:")
+    print_key_figures("this build", key_figures(binary, term, runs))
+    if other is not None:
+        print_key_figures(f"against {other}", key_figures(other, term, runs))
 
     # Typing a name at the delete prompt: each letter's echo.
     program = Program(binary, term)

@@ -21,12 +21,6 @@ struct TypedLine {
   std::vector<EchoMark> marks;
 };
 
-namespace {
-[[noreturn]] void end_of_input() {
-  throw ProgramExit{kStatusEndOfInput, "end of input"};
-}
-}  // namespace
-
 Console::Console(Display& display, KeySource& keys, Clock& clock)
     : display_(display), keys_(keys), clock_(clock) {}
 
@@ -99,17 +93,17 @@ int Console::getch() {
   if (key_queue_.empty()) {
     display_.present_before_keys(screen_);
     if (!keys_.read_keys(key_queue_)) {
-      end_of_input();
+      throw keys_.end_of_input();
     }
   }
-  const std::uint8_t code = key_queue_.front();
+  const KeyCode code = key_queue_.front();
   key_queue_.pop_front();
   return code;
 }
 
 int Console::getche() {
   const int code = getch();
-  write(Kind::painted, std::string(1, static_cast<char>(code)));
+  if (code != kKeyWithoutCode) write(Kind::painted, std::string(1, static_cast<char>(code)));
   return code;
 }
 
@@ -119,7 +113,7 @@ void Console::type_line() {
     display_.present_before_keys(screen_);
     std::string whole;
     if (!keys_.read_line(whole)) {
-      end_of_input();
+      throw keys_.end_of_input();
     }
     for (const char character : whole) {
       edit_typed(line, static_cast<std::uint8_t>(character));
@@ -149,7 +143,7 @@ void Console::edit_typed(TypedLine& line, int code) {
     return;
   }
   // Control codes would break the line's layout on screen and in the database file.
-  if (code < ' ' || code == 0x7F || line.text.size() == kMaxTypedLine) {
+  if (code < ' ' || code == 0x7F || code > 0xFF || line.text.size() == kMaxTypedLine) {
     display_.bell();
     return;
   }

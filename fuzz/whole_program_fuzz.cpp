@@ -34,8 +34,7 @@ void check_table(const EntryTable& table) {
 // Checks the table whenever the program waits for a key.
 class CheckingKeys final : public KeySource {
  public:
-  CheckingKeys(std::string codes, const EntryTable& table)
-      : keys_(std::move(codes)), table_(table) {}
+  CheckingKeys(const std::string& codes, const EntryTable& table) : keys_(codes), table_(table) {}
   bool read_keys(KeyQueue& queue) override {
     check_table(table_);
     return keys_.read_keys(queue);

@@ -2,16 +2,23 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -25,9 +32,6 @@
 namespace addressbook {
 
 namespace {
-
-// A lone Escape must reach the program quickly; ncurses would hold it for a whole second.
-constexpr int kEscapeDelayMilliseconds = 25;
 
 // Bytes kept in fixed storage, so a signal handler can write them without allocating.
 template <std::size_t kCapacity>
@@ -85,11 +89,15 @@ struct LeavingState {
   std::array<FixedBytes<4>, 256> glyph_of_byte;
   std::array<ScreenCells, 2> screens{};  // the last presented screen, double buffered
   std::atomic<int> published{-1};
+  volatile std::sig_atomic_t resized = 0;  // the terminal's size changed
 };
 LeavingState leaving;  // NOLINT: the one state a signal handler can see
 
-constexpr std::array kFatalSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                      SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process; the real-time signals as well.
+constexpr std::array kFatalSignals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,   SIGABRT,
+                                      SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2,   SIGPIPE,
+                                      SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF,
+                                      SIGIO,   SIGPWR,  SIGSYS};
 
 void write_fully(const char* data, std::size_t length) {
   while (length > 0) {
@@ -162,11 +170,37 @@ extern "C" void give_terminal_back_and_die(int signal_number) {
   (void)std::raise(signal_number);
 }
 
-void install_signal_handlers() {
+extern "C" void note_resize(int /*signal_number*/) {
+  leaving.resized = 1;
+}
+
+// The mask to wait for input with: the one in force, with the size signal let through.
+sigset_t install_signal_handlers() {
   struct sigaction action {};
   action.sa_handler = give_terminal_back_and_die;
   sigfillset(&action.sa_mask);  // one handler at a time
   for (const int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    sigaction(signal_number, &action, nullptr);
+  }
+  // A write past the file size limit then fails with an error the save reports, instead of
+  // ending the program with the table unsaved.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, nullptr);
+  // The size signal is only let through while waiting for input, so a change can never slip
+  // in between looking for one and starting to wait.
+  struct sigaction resize {};
+  resize.sa_handler = note_resize;
+  sigfillset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, nullptr);
+  sigset_t size_signal;
+  sigemptyset(&size_signal);
+  sigaddset(&size_signal, SIGWINCH);
+  sigset_t waiting;
+  sigprocmask(SIG_BLOCK, &size_signal, &waiting);
+  sigdelset(&waiting, SIGWINCH);
+  return waiting;
 }
 
 const char* capability(const char* name) {
@@ -178,49 +212,97 @@ const char* capability(const char* name) {
 // PC colour numbers to the terminal's: the PC orders blue, green, cyan, red; ANSI the reverse.
 constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
-NamedKey named_key_of(wint_t key) {
-  if (key >= static_cast<wint_t>(KEY_F(1)) && key <= static_cast<wint_t>(KEY_F(12))) {
-    return static_cast<NamedKey>(static_cast<int>(key) - KEY_F(1));
+// The key strings the terminal description lists, for the sequences only it knows.
+std::vector<ListedKey> listed_keys() {
+  struct Listed {
+    const char* name;
+    NamedKey key;
+    Modifiers modifiers;
+  };
+  static constexpr std::array<Listed, 20> kNames = {{
+      {"kcuu1", NamedKey::up, 0},
+      {"kcud1", NamedKey::down, 0},
+      {"kcuf1", NamedKey::right, 0},
+      {"kcub1", NamedKey::left, 0},
+      {"khome", NamedKey::home, 0},
+      {"kend", NamedKey::end, 0},
+      {"kpp", NamedKey::page_up, 0},
+      {"knp", NamedKey::page_down, 0},
+      {"kich1", NamedKey::insert, 0},
+      {"kdch1", NamedKey::del, 0},
+      {"ka1", NamedKey::home, 0},
+      {"ka3", NamedKey::page_up, 0},
+      {"kc1", NamedKey::end, 0},
+      {"kc3", NamedKey::page_down, 0},
+      {"kcbt", NamedKey::horizontal_tab, kShift},
+      {"kbs", NamedKey::backspace, 0},
+      {"kent", NamedKey::enter, 0},
+      {"kLFT", NamedKey::left, kShift},
+      {"kRIT", NamedKey::right, kShift},
+      {"kHOM", NamedKey::home, kShift},
+  }};
+  std::vector<ListedKey> listed;
+  const auto add = [&listed](const char* name, NamedKey key, Modifiers modifiers) {
+    const char* value = capability(name);
+    // Single bytes are characters; only sequences need the description.
+    if (value != nullptr && value[0] == '\x1B' && value[1] != '\0') {
+      listed.push_back(ListedKey{value, key, modifiers});
+    }
+  };
+  for (const Listed& entry : kNames) add(entry.name, entry.key, entry.modifiers);
+  // F1 to F12, then the same with Shift, Control, Control and Shift, Alt, as terminfo counts.
+  constexpr std::array<Modifiers, 5> kFunctionModifiers = {0, kShift, kControl, kControl | kShift,
+                                                           kAlt};
+  for (std::size_t group = 0; group < kFunctionModifiers.size(); ++group) {
+    for (int number = 1; number <= 12; ++number) {
+      const std::string name = "kf" + std::to_string(static_cast<int>(group) * 12 + number);
+      add(name.c_str(), static_cast<NamedKey>(number - 1), kFunctionModifiers[group]);
+    }
   }
-  switch (key) {
-    case KEY_HOME:
-    case KEY_A1:
-      return NamedKey::home;
-    case KEY_UP:
-      return NamedKey::up;
-    case KEY_PPAGE:
-    case KEY_A3:
-      return NamedKey::page_up;
-    case KEY_LEFT:
-      return NamedKey::left;
-    case KEY_RIGHT:
-      return NamedKey::right;
-    case KEY_END:
-    case KEY_C1:
-      return NamedKey::end;
-    case KEY_DOWN:
-      return NamedKey::down;
-    case KEY_NPAGE:
-    case KEY_C3:
-      return NamedKey::page_down;
-    case KEY_IC:
-      return NamedKey::insert;
-    case KEY_DC:
-      return NamedKey::del;
-    case KEY_BACKSPACE:
-      return NamedKey::backspace;
-    case KEY_ENTER:
-      return NamedKey::enter;
-    default:
-      return NamedKey::other;
-  }
+  return listed;
+}
+
+bool names_utf8(std::string_view code_set) {
+  std::string lower(code_set);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char character) {
+    return static_cast<char>(std::tolower(character));
+  });
+  return lower == "utf-8" || lower == "utf8";
 }
 
 // Only the character set comes from the user's locale: the program's texts and numbers
-// follow the C locale's rules whatever the user has chosen.
-void use_utf8_locale() {
-  (void)std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) (void)std::setlocale(LC_CTYPE, "C.UTF-8");
+// follow the C locale's rules whatever the user has chosen. C and POSIX are taken as UTF-8.
+// Another character set is refused: the screens are made of the code page's glyphs, which
+// it mostly lacks, and its bytes would be taken for broken UTF-8.
+bool use_utf8_locale(std::string& error) {
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const std::string_view code_set = nl_langinfo(CODESET);
+    if (code_set == "UTF-8") return true;
+    if (code_set != "ANSI_X3.4-1968") {
+      error = "the locale's character set is " + std::string(code_set) +
+              ", not UTF-8, which the program needs (set LANG=C.UTF-8)";
+      return false;
+    }
+  } else {
+    // A locale that is not installed still names the character set the terminal uses.
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* value = std::getenv(variable);
+      if (value == nullptr || *value == '\0') continue;
+      const std::string_view name = value;
+      const std::size_t dot = name.find('.');
+      if (dot != std::string_view::npos) {
+        const std::string_view code_set = name.substr(dot + 1, name.find('@') - dot - 1);
+        if (!names_utf8(code_set)) {
+          error = "the locale " + std::string(name) +
+                  " is not UTF-8, which the program needs (set LANG=C.UTF-8)";
+          return false;
+        }
+      }
+      break;
+    }
+  }
+  (void)std::setlocale(LC_CTYPE, "C.UTF-8");
+  return true;
 }
 
 void prepare_leaving_sequences() {
@@ -257,15 +339,24 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open(std::string& error) {
     error = "standard input and output must be a terminal";
     return nullptr;
   }
-  use_utf8_locale();
+  if (!use_utf8_locale(error)) return nullptr;
   // The terminal type is looked up first: a newterm that fails leaves its half-made screen
   // behind.
   int status = 0;
+  const char* type = std::getenv("TERM");
+  const std::string type_name = type != nullptr && *type != '\0' ? type : "(none)";
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-    error = "the terminal type is unknown (check TERM)";
+    error = "the terminal type " + type_name + " is unknown; set TERM to the terminal's own type";
     return nullptr;
   }
   TERMINAL* probe = cur_term;
+  if (capability("cup") == nullptr || tigetflag("gn") > 0) {
+    del_curterm(probe);
+    error = "the terminal type " + type_name +
+            " cannot place the cursor, and every screen needs it; set TERM to the terminal's "
+            "own type";
+    return nullptr;
+  }
   tcgetattr(STDIN_FILENO, &leaving.modes);
   SCREEN* terminal_screen = newterm(nullptr, stdout, stdin);
   del_curterm(probe);
@@ -278,22 +369,30 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open(std::string& error) {
   return std::unique_ptr<NcursesTerminal>(new NcursesTerminal());
 }
 
-NcursesTerminal::NcursesTerminal() {
+NcursesTerminal::NcursesTerminal() : decoder_(listed_keys()) {
   raw();  // Control with a letter arrives as its code, Ctrl-C and Ctrl-S included
   noecho();
   nonl();
+  // The keypad's application mode, so the keys send the strings the description lists.
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
-  timeout(-1);  // block: no CPU while waiting for a key
   // A key pressed meanwhile never cuts an update short: the screen is always drawn whole, and
   // ncurses need not poll for keys line by line while it draws.
   typeahead(-1);
-  set_escdelay(kEscapeDelayMilliseconds);
+  // Keys are read here, not by ncurses: a read after poll takes what has arrived and never
+  // waits, so the decoder sees every byte as it came.
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_cc[VMIN] = 0;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
   prepare_leaving_sequences();
   set_up_colours();
   leaving.armed = 1;
-  install_signal_handlers();
+  waiting_mask_ = install_signal_handlers();
 }
 
 NcursesTerminal::~NcursesTerminal() {
@@ -395,6 +494,7 @@ void NcursesTerminal::present_before_keys(const ScreenModel& screen) {
 }
 
 void NcursesTerminal::draw_latest() {
+  follow_size();
   undrawn_ = false;
   if (too_small()) {
     show_size_notice();
@@ -437,37 +537,106 @@ void NcursesTerminal::show_size_notice() {
   erase();
   attrset(A_NORMAL);
   mvprintw(0, 0, "The terminal must be at least 80x25; it is %dx%d.", COLS, LINES);
+  mvaddnstr(1, 0, "Enlarge it to go on,", COLS);
+  mvaddnstr(2, 0, "or press x twice to leave without saving.", COLS);
   shown_valid_ = false;
 }
 
-bool NcursesTerminal::read_keys(KeyQueue& queue) {
-  for (;;) {
-    if (undrawn_ && !key_waiting()) draw_latest();
-    wint_t key = 0;
-    errno = 0;
-    const int kind = get_wch(&key);
-    if (kind == ERR) {
-      if (errno == EINTR) continue;
-      return false;  // the terminal is gone: end of input
-    }
-    if (kind == KEY_CODE_YES && key == static_cast<wint_t>(KEY_RESIZE)) {
-      // The terminal may have dropped or moved what it showed: draw everything again.
-      clearok(curscr, TRUE);
-      shown_valid_ = false;
-      draw_latest();
-      continue;
-    }
-    const std::vector<std::uint8_t> codes = kind == KEY_CODE_YES
-                                                ? codes_for_named_key(named_key_of(key))
-                                                : codes_for_character(static_cast<char32_t>(key));
-    // While the screen cannot be shown whole, keys would act on a screen nobody sees.
-    if (codes.empty() || too_small()) {
-      beep();
-      continue;
-    }
-    queue.insert(queue.end(), codes.begin(), codes.end());
-    return true;
+ProgramExit NcursesTerminal::end_of_input() const {
+  if (left_from_notice_) {
+    return ProgramExit{0, "left without saving: the terminal was smaller than 80x25"};
   }
+  return KeySource::end_of_input();
+}
+
+void NcursesTerminal::follow_size() {
+  // The size signal waits blocked while the program is busy: taken here, it is not
+  // delivered again at the next wait for keys.
+  sigset_t size_signal;
+  sigemptyset(&size_signal);
+  sigaddset(&size_signal, SIGWINCH);
+  const timespec no_wait{};
+  const bool arrived = sigtimedwait(&size_signal, nullptr, &no_wait) == SIGWINCH;
+  if (!arrived && leaving.resized == 0) return;
+  leaving.resized = 0;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  // The terminal may have dropped or moved what it showed: draw everything again.
+  clearok(curscr, TRUE);
+  shown_valid_ = false;
+  leave_presses_ = 0;
+}
+
+bool NcursesTerminal::read_keys(KeyQueue& queue) {
+  using std::chrono::steady_clock;
+  const auto now = [] {
+    return std::chrono::duration_cast<KeyDecoder::Milliseconds>(
+        steady_clock::now().time_since_epoch());
+  };
+  const std::size_t before = queue.size();
+  for (;;) {
+    if (leaving.resized != 0) {
+      follow_size();
+      draw_latest();
+    }
+    if (undrawn_ && !key_waiting()) draw_latest();
+    // No timeout unless held bytes wait for the rest of their key: no wake-ups while idle.
+    timespec wait{};
+    timespec* timeout = nullptr;
+    if (const auto expiry = decoder_.expiry()) {
+      const auto left = std::max(*expiry - now(), KeyDecoder::Milliseconds{0});
+      wait.tv_sec = static_cast<time_t>(left.count() / 1000);
+      wait.tv_nsec = static_cast<long>(left.count() % 1000) * 1000000L;
+      timeout = &wait;
+    }
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&input, 1, timeout, &waiting_mask_);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (ready == 0) {
+      decoder_.expire(pending_);
+    } else if ((input.revents & POLLIN) != 0) {
+      std::array<char, 4096> bytes{};
+      const ssize_t count = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+      if (count < 0 && errno != EINTR && errno != EAGAIN) return false;
+      // A terminal hung up reads as ready with nothing in it, again and again.
+      if (count == 0 && (input.revents & (POLLHUP | POLLERR)) != 0) return false;
+      if (count > 0) {
+        decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)), now(),
+                      pending_);
+      }
+    } else {
+      return false;  // hung up: the terminal is gone
+    }
+    take_pending(queue);
+    if (left_from_notice_) return false;
+    if (queue.size() > before) return true;
+  }
+}
+
+// While the screen cannot be shown whole, keys would act on a screen nobody sees: they are
+// refused, except x pressed twice in a row, which leaves without saving.
+void NcursesTerminal::take_pending(KeyQueue& queue) {
+  if (!too_small()) {
+    leave_presses_ = 0;
+    queue.insert(queue.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    return;
+  }
+  for (const KeyCode code : pending_) {
+    if (code == 'x' || code == 'X') {
+      if (++leave_presses_ == 2) left_from_notice_ = true;
+    } else {
+      leave_presses_ = 0;
+      beep();
+    }
+  }
+  pending_.clear();
+  refresh();
 }
 
 }  // namespace addressbook

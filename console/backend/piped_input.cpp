@@ -1,7 +1,10 @@
 #include "console/backend/piped_input.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
+#include "console/console.h"
 #include "text/cp437.h"
 
 namespace addressbook {
@@ -29,7 +32,7 @@ std::string screen_as_text(const ScreenModel& screen) {
 }
 
 void PipedInput::write_screen_if_changed() {
-  if (written_any_ && latest_.version() == written_version_) {
+  if (write_error_ != 0 || (written_any_ && latest_.version() == written_version_)) {
     return;
   }
   std::string text = screen_as_text(latest_);
@@ -39,31 +42,85 @@ void PipedInput::write_screen_if_changed() {
   }
   written_any_ = true;
   written_text_ = std::move(text);
+  errno = 0;
   transcript_ << written_text_ << kScreenEnd;
   // A script that answers screen by screen sees each one before it must answer it.
   transcript_.flush();
+  if (!transcript_) write_error_ = errno != 0 ? errno : EIO;
+}
+
+ProgramExit PipedInput::end_of_input() const {
+  if (write_error_ != 0) {
+    return ProgramExit{kStatusEndOfInput,
+                       std::string("cannot write standard output: ") + std::strerror(write_error_)};
+  }
+  return KeySource::end_of_input();
+}
+
+bool PipedInput::decode_next_byte() {
+  const auto byte = script_.rdbuf()->sbumpc();
+  if (byte == std::istream::traits_type::eof()) {
+    return false;
+  }
+  // The script has no clock: its bytes count as sent at once, as a paste is.
+  const char typed = byte == '\n' ? '\r' : static_cast<char>(byte);
+  decoder_.feed(std::string_view(&typed, 1), KeyDecoder::Milliseconds{0}, decoded_);
+  return true;
 }
 
 bool PipedInput::read_keys(KeyQueue& queue) {
   write_screen_if_changed();
-  const std::istream::int_type byte = script_.get();
-  if (byte == std::istream::traits_type::eof()) {
-    return false;
+  if (write_error_ != 0) return false;
+  while (decoded_.empty()) {
+    if (!decode_next_byte()) {
+      decoder_.expire(decoded_);
+      if (decoded_.empty()) return false;
+    }
   }
-  queue.push_back(byte == '\n' ? kKeyEnter : static_cast<std::uint8_t>(byte));
+  queue.insert(queue.end(), decoded_.begin(), decoded_.end());
+  decoded_.clear();
   return true;
 }
 
 bool PipedInput::read_line(std::string& line) {
   write_screen_if_changed();
   line.clear();
-  if (!std::getline(script_, line)) {
-    return false;
+  if (write_error_ != 0) return false;
+  std::streambuf& bytes = *script_.rdbuf();
+  constexpr auto kEnd = std::istream::traits_type::eof();
+  bool any = !decoded_.empty();
+  bool line_feed = false;
+  // Keys go on the line as the typed line takes them: Backspace takes one back, what a typed
+  // line refuses is dropped, and nothing beyond its length is kept.
+  const auto edit = [&line](KeyQueue& keys) {
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+      const KeyCode code = keys[index];
+      if (code == kKeyExtended) {
+        ++index;  // and its scan code
+      } else if (code == kKeyBackspace) {
+        if (!line.empty()) line.pop_back();
+      } else if (code >= ' ' && code != 0x7F && code <= 0xFF && line.size() < kMaxTypedLine) {
+        line.push_back(static_cast<char>(code));
+      }
+    }
+    keys.clear();  // keeps its storage, so a long line costs no allocation per key
+  };
+  edit(decoded_);
+  for (auto byte = bytes.sbumpc(); byte != kEnd; byte = bytes.sbumpc()) {
+    any = true;
+    if (byte == '\n') {
+      line_feed = true;
+      break;
+    }
+    if (byte == '\r' && bytes.sgetc() == '\n') continue;
+    const char typed = static_cast<char>(byte);
+    decoder_.feed(std::string_view(&typed, 1), KeyDecoder::Milliseconds{0}, decoded_);
+    edit(decoded_);
   }
-  if (!line.empty() && line.back() == '\r') {
-    line.pop_back();
-  }
-  return true;
+  // What the line's end cut short is refused like any broken key.
+  decoder_.expire(decoded_);
+  edit(decoded_);
+  return any || line_feed;
 }
 
 }  // namespace addressbook

@@ -32,7 +32,9 @@ class ShownScreens final : public Display {
 // A console in the normal colours on a cleared screen, with the keys given in advance. Reading
 // past the last key is the end of input.
 struct Keyboard {
-  explicit Keyboard(std::string codes) : keys(std::move(codes)) {
+  explicit Keyboard(const std::string& codes) : Keyboard(testing::StringKeys(codes)) {}
+  explicit Keyboard(std::vector<KeyCode> codes) : Keyboard(testing::StringKeys(std::move(codes))) {}
+  explicit Keyboard(testing::StringKeys given) : keys(std::move(given)) {
     console.textbackground(1);
     console.textcolor(kColourYellow);
     console.clrscr();
@@ -166,6 +168,15 @@ TEST(TypedLine, KeyWithoutCharacterCodeIsRefusedWithTheBell) {
   EXPECT_EQ(keyboard.row(1), "ab");
 }
 
+// A character outside the code page, a sequence nobody knows, a broken byte: one key, no
+// code, nothing typed.
+TEST(TypedLine, KeyThePcHadNoCodeForIsRefusedWithTheBell) {
+  Keyboard keyboard(std::vector<KeyCode>{'a', kKeyWithoutCode, 'b', kKeyEnter});
+  EXPECT_EQ(keyboard.console.gets(), "ab");
+  EXPECT_EQ(keyboard.display.bells, 1);
+  EXPECT_EQ(keyboard.row(1), "ab");
+}
+
 TEST(TypedLine, CodePageLettersAreTyped) {
   Keyboard keyboard("Jos\x82\r");
   EXPECT_EQ(keyboard.console.gets(), "Jos\x82");
@@ -282,6 +293,20 @@ TEST(Getche, EchoesAsConsoleOutputInTheCurrentColours) {
   EXPECT_EQ(keyboard.console.getche(), 'k');
   EXPECT_EQ(keyboard.screen().cell(Position{5, 5}), (Cell{'k', kNormalAttribute}));
   EXPECT_EQ(keyboard.cursor(), (Position{6, 5}));
+}
+
+TEST(Getch, AKeyWithoutCodeIsOneKeyOfItsOwn) {
+  Keyboard keyboard(std::vector<KeyCode>{kKeyWithoutCode, 'y'});
+  EXPECT_EQ(keyboard.console.getch(), kKeyWithoutCode);
+  EXPECT_EQ(keyboard.console.getch(), 'y');
+}
+
+TEST(Getche, AKeyWithoutCodeWritesNothing) {
+  Keyboard keyboard(std::vector<KeyCode>{kKeyWithoutCode});
+  keyboard.console.gotoxy(5, 5);
+  EXPECT_EQ(keyboard.console.getche(), kKeyWithoutCode);
+  EXPECT_EQ(keyboard.row(5), "");
+  EXPECT_EQ(keyboard.cursor(), (Position{5, 5}));
 }
 
 TEST(Getche, EnterReturnsToColumnOneOfTheSameRow) {

@@ -58,13 +58,24 @@ struct Piped {
   Console console{piped, piped, clock};
 };
 
-TEST(PipedInputKeys, EachByteIsOneKeyAndLineFeedIsEnter) {
-  Piped run("a\n\r\x01\xC9");
+TEST(PipedInputKeys, EachCharacterIsOneKeyAndLineFeedIsEnter) {
+  Piped run("a\n\r\x01\u2554");
   std::vector<int> codes(5);
   for (int& code : codes) {
     code = run.console.getch();
   }
   EXPECT_EQ(codes, (std::vector<int>{'a', 13, 13, 1, 0xC9}));
+}
+
+// The same decoder as the terminal's: a sequence is its key, a broken byte one key without
+// a code, and a lone Escape at the end of the script is Escape.
+TEST(PipedInputKeys, BytesGiveTheCodesATerminalsBytesGive) {
+  Piped run("\x1b[A\xff\x1b[1;5C\x1b");
+  std::vector<int> codes(6);
+  for (int& code : codes) {
+    code = run.console.getch();
+  }
+  EXPECT_EQ(codes, (std::vector<int>{0, 72, kKeyWithoutCode, 0, 116, 27}));
 }
 
 TEST(PipedInputKeys, EndOfInputEndsTheProgramWithItsStatus) {
@@ -122,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+// The carriage return before the line feed ends the line with it; one inside the line is a
+// key the line refuses, as typing it would be.
 TEST(PipedInputLines, SourceDropsOnlyTheCarriageReturnBeforeTheLineFeed) {
   std::istringstream script("Ann\r\nA\rn\n");
   std::ostringstream transcript;
@@ -130,7 +143,7 @@ TEST(PipedInputLines, SourceDropsOnlyTheCarriageReturnBeforeTheLineFeed) {
   ASSERT_TRUE(piped.read_line(line));
   EXPECT_EQ(line, "Ann");
   ASSERT_TRUE(piped.read_line(line));
-  EXPECT_EQ(line, "A\rn");
+  EXPECT_EQ(line, "An");
   EXPECT_FALSE(piped.read_line(line));
 }
 

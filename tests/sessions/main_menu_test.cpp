@@ -48,6 +48,19 @@ TEST(MainMenu, CursorKeySecondCodeDismissesTheMessageAtOnce) {
   EXPECT_EQ(session.cursor(), (Position{21, 14}));
 }
 
+// An unknown sequence, a character outside the code page, a broken byte: no command runs,
+// the message shows once, and the next key only dismisses it.
+TEST(MainMenu, KeyWithoutCodeShowsTheMessageOnceAndChangesNothing) {
+  Session session;
+  fill_table(session.table(), {{"Ann", "Hill", 5551234}});
+  session.press_key_without_code();
+  EXPECT_EQ(session.row_text(14), "Select an option :  Error : Select an option between 1 and 8");
+  session.press("6");
+  EXPECT_EQ(session.row_text(14), "Select an option :");
+  EXPECT_EQ(session.row_text(4), "[0] -- Introduction");
+  EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{{"Ann", "Hill", 5551234}}));
+}
+
 TEST(MainMenu, KeyPressedDuringWelcomeIsTheFirstChoice) {
   Session session;  // the welcome has passed: keys given now were waiting in the queue
   session.press("x");

@@ -31,6 +31,13 @@ void ScriptKeys::add(std::string_view codes) {
   changed_.notify_all();
 }
 
+void ScriptKeys::add_code(KeyCode code) {
+  std::lock_guard lock(mutex_);
+  pending_.push_back(code);
+  waiting_ = false;
+  changed_.notify_all();
+}
+
 void ScriptKeys::close() {
   std::lock_guard lock(mutex_);
   closed_ = true;
@@ -104,6 +111,11 @@ void Session::press_enter() {
 void Session::press_scan_code(std::uint8_t scan_code) {
   const char codes[2] = {0, static_cast<char>(scan_code)};
   press(std::string_view(codes, 2));
+}
+
+void Session::press_key_without_code() {
+  keys_.add_code(kKeyWithoutCode);
+  keys_.wait_until_idle();
 }
 
 std::string Session::row_text(int row) const {

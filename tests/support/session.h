@@ -26,6 +26,7 @@ class ScriptKeys final : public KeySource {
  public:
   bool read_keys(KeyQueue& queue) override;
   void add(std::string_view codes);
+  void add_code(KeyCode code);
   // No more keys: the next read is the end of input.
   void close();
   void program_finished();
@@ -35,7 +36,7 @@ class ScriptKeys final : public KeySource {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::uint8_t> pending_;
+  KeyQueue pending_;
   bool waiting_ = false;
   bool closed_ = false;
   bool finished_ = false;
@@ -71,6 +72,8 @@ class Session {
   void press_enter();
   // A key without a character code: 0, then its scan code.
   void press_scan_code(std::uint8_t scan_code);
+  // A key the PC had no code for: a character outside the code page, an unknown sequence.
+  void press_key_without_code();
 
   // A screen row's characters with trailing blanks cut.
   std::string row_text(int row) const;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/display.h"
 #include "console/key_source.h"
@@ -12,15 +13,20 @@ namespace addressbook::testing {
 // For runs that need no test thread: fuzz targets and benchmarks.
 class StringKeys final : public KeySource {
  public:
-  explicit StringKeys(std::string codes) : codes_(std::move(codes)) {}
+  // Each byte is one code.
+  explicit StringKeys(const std::string& codes) : codes_(codes.begin(), codes.end()) {
+    for (KeyCode& code : codes_) code &= 0xFF;  // the bytes of a string may be signed
+  }
+  // Codes beyond a byte as well, kKeyWithoutCode among them.
+  explicit StringKeys(std::vector<KeyCode> codes) : codes_(std::move(codes)) {}
   bool read_keys(KeyQueue& queue) override {
     if (position_ == codes_.size()) return false;
-    queue.push_back(static_cast<std::uint8_t>(codes_[position_++]));
+    queue.push_back(codes_[position_++]);
     return true;
   }
 
  private:
-  std::string codes_;
+  std::vector<KeyCode> codes_;
   std::size_t position_ = 0;
 };
 

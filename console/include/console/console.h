@@ -55,10 +55,11 @@ class Console {
   // The error stream; on the screen it behaves as standard output.
   void error_printf(const char* format, ...) ADDRESSBOOK_PRINTF_FORMAT(2);
 
-  // One key code without echo; a key without a character code gives 0, then its scan code.
-  // The typed-line buffer is neither seen nor changed.
+  // One key code without echo; a key without a character code gives 0, then its scan code,
+  // and a key the PC had no code for gives kKeyWithoutCode. The typed-line buffer is neither
+  // seen nor changed.
   int getch();
-  // getch, then the code written as console output.
+  // getch, then the code written as console output (a key without a code writes nothing).
   int getche();
 
   // gets: the next line of standard input, typed with echo when none is waiting.

@@ -4,15 +4,24 @@
 #include <deque>
 #include <string>
 
+#include "console/program_exit.h"
+
 namespace addressbook {
 
-// Key codes as the program reads them: a character code, or 0 followed by a scan code.
-using KeyQueue = std::deque<std::uint8_t>;
+// Key codes as the program reads them: a character code, 0 followed by a scan code, or
+// kKeyWithoutCode.
+using KeyCode = std::uint16_t;
+using KeyQueue = std::deque<KeyCode>;
 
-inline constexpr std::uint8_t kKeyEnter = 13;
-inline constexpr std::uint8_t kKeyBackspace = 8;
-inline constexpr std::uint8_t kKeyEscape = 27;
-inline constexpr std::uint8_t kKeyExtended = 0;  // the next code is a scan code
+inline constexpr KeyCode kKeyEnter = 13;
+inline constexpr KeyCode kKeyBackspace = 8;
+inline constexpr KeyCode kKeyEscape = 27;
+inline constexpr KeyCode kKeyExtended = 0;  // the next code is a scan code
+// A key the PC keyboard had no code for: a character outside the code page, a sequence
+// nobody knows, a byte that is not a character. It is one key, so it ends a wait for any
+// key; a typed line refuses it. Its low byte is 0, so a reader that keeps only 8 bits sees
+// no menu choice in it.
+inline constexpr KeyCode kKeyWithoutCode = 0x100;
 
 // Where keys come from: the terminal, or a script.
 class KeySource {
@@ -27,6 +36,10 @@ class KeySource {
   // Only asked when reads_lines(): the next line without its line end, its bytes taken as
   // typed keys. False at the end of input.
   virtual bool read_line(std::string& /*line*/) { return false; }
+  // How the program ends once a read gave nothing more.
+  virtual ProgramExit end_of_input() const {
+    return ProgramExit{kStatusEndOfInput, "end of input"};
+  }
 };
 
 }  // namespace addressbook

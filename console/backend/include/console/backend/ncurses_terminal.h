@@ -1,19 +1,24 @@
 #pragma once
 
+#include <signal.h>
+
 #include <array>
 #include <memory>
 #include <string>
 
+#include "console/backend/key_decoder.h"
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/screen_model.h"
 
 namespace addressbook {
 
-// The real terminal through ncursesw: shows the screen model with the PC palette and code
-// page, and turns the terminal's keys into the codes the program expects. While it exists the
-// terminal is in program mode; its destructor, and the fatal signals, give the terminal back
-// with the last screen left in view and the cursor on the row below it.
+// The real terminal: shows the screen model with the PC palette and code page through
+// ncursesw, and reads the terminal's bytes itself, decoding them into the codes the program
+// expects. While it exists the terminal is in program mode; its destructor, and every signal
+// that would end the process, give the terminal back with the last screen left in view and
+// the cursor on the row below it. While the terminal is smaller than the screen, a notice
+// stands in for it and keys are refused, except x twice, which leaves without saving.
 class NcursesTerminal final : public Display, public KeySource {
  public:
   // Nothing, with the reason in error, when the terminal cannot be set up.
@@ -26,6 +31,7 @@ class NcursesTerminal final : public Display, public KeySource {
   void present_before_keys(const ScreenModel& screen) override;
   void bell() override { bell_pending_ = true; }
   bool read_keys(KeyQueue& queue) override;
+  ProgramExit end_of_input() const override;
 
  private:
   NcursesTerminal();
@@ -37,7 +43,14 @@ class NcursesTerminal final : public Display, public KeySource {
   void draw_latest();
   static bool key_waiting();
   void show_size_notice();
+  void follow_size();
+  void take_pending(KeyQueue& queue);
 
+  KeyDecoder decoder_;
+  KeyQueue pending_;         // decoded, not yet handed to the program
+  sigset_t waiting_mask_{};  // the signal mask while waiting for input
+  int leave_presses_ = 0;    // x pressed this many times in a row behind the size notice
+  bool left_from_notice_ = false;
   ScreenModel latest_;  // the model as last presented
   ScreenModel shown_;   // what the terminal holds now
   bool shown_valid_ = false;
