@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,11 @@ addressbook::ProgramExit run(addressbook::Display& display, addressbook::KeySour
 
 int main(int argc, char** argv) {
   using namespace addressbook;
+  // A write past the file size limit then fails with an error the save reports and undoes,
+  // in every way the program runs, instead of ending it with the table unsaved.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, nullptr);
   PosixFileOperations files;
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   if (const std::optional<int> status =

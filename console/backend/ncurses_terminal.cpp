@@ -183,11 +183,6 @@ sigset_t install_signal_handlers() {
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     sigaction(signal_number, &action, nullptr);
   }
-  // A write past the file size limit then fails with an error the save reports, instead of
-  // ending the program with the table unsaved.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, nullptr);
   // The size signal is only let through while waiting for input, so a change can never slip
   // in between looking for one and starting to wait.
   struct sigaction resize {};

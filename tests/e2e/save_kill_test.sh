@@ -116,7 +116,11 @@ printf '7first.txt\nx8ybook.txt\na\n' | "$SC_BINARY" >/dev/null 2>&1 ||
 # --- A file size limit below the new contents: the old file stays, nothing is left. ---
 cp old.txt book.txt
 printf '7src.txt\nx8ybook.txt\nw\nx8x' >keys
-(ulimit -f 8 && "$SC_BINARY" <keys >limit.out 2>&1 || exit $?) 2>/dev/null
+# SIGXFSZ is ignored, so the write fails with EFBIG, the save says so and the program goes on.
+(ulimit -f 8 && "$SC_BINARY" <keys >limit.out 2>&1) ||
+  sc_fail "the program did not end through its exit dialog under a size limit"
+grep -q "Error writing file! The database was not saved" limit.out ||
+  sc_fail "a save over the size limit was not reported"
 cmp -s book.txt old.txt || sc_fail "a save over the size limit changed the file"
 [ "$(strays)" -eq 0 ] || sc_fail "a save over the size limit left a new file"
 
