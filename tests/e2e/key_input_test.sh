@@ -49,8 +49,10 @@ answer() {
   e2e_keys Enter
 }
 
-for type in xterm-256color screen linux vt220; do
-  E2E_TERM=$type
+# A session under one terminal type: entries, keys at a prompt and at the menu, SIGUSR1.
+keys_under() {
+  local type=$1
+  local E2E_TERM=$type
   e2e_start "$binary"
   wait_menu
 
@@ -148,20 +150,28 @@ for type in xterm-256color screen linux vt220; do
   [ "$modes" = "cursor=1 keypad=0 alternate=0" ] || e2e_fail "$type: SIGUSR1 left $modes"
   e2e_expect_left_in_view last
   e2e_stop
-done
+}
 
-# More signals whose default action ends the process, and SIGXFSZ, which is ignored so that a
-# write past the file size limit fails with an error instead.
-E2E_TERM=tmux-256color
-e2e_start "$binary"
-wait_menu
-kill -s XFSZ "$E2E_PID"
-e2e_keys q
-e2e_wait_row 14 "$message"
-e2e_keys z
-wait_menu
-e2e_stop
-for signal in USR2 ALRM XCPU VTALRM PROF; do
+case_xterm_256color() { keys_under xterm-256color; }
+case_screen() { keys_under screen; }
+case_linux() { keys_under linux; }
+case_vt220() { keys_under vt220; }
+
+# SIGXFSZ is ignored, so that a write past the file size limit fails with an error instead.
+case_size_limit_signal_ignored() {
+  e2e_start "$binary"
+  wait_menu
+  kill -s XFSZ "$E2E_PID"
+  e2e_keys q
+  e2e_wait_row 14 "$message"
+  e2e_keys z
+  wait_menu
+  e2e_stop
+}
+
+# More signals whose default action ends the process.
+ends_by_signal() {
+  local signal=$1
   e2e_start "$binary"
   wait_menu
   e2e_save_screen last
@@ -173,59 +183,70 @@ for signal in USR2 ALRM XCPU VTALRM PROF; do
     e2e_fail "SIG$signal left the terminal modes changed"
   e2e_expect_left_in_view last
   e2e_stop
-done
+}
+
+case_signal_usr2() { ends_by_signal USR2; }
+case_signal_alrm() { ends_by_signal ALRM; }
+case_signal_xcpu() { ends_by_signal XCPU; }
+case_signal_vtalrm() { ends_by_signal VTALRM; }
+case_signal_prof() { ends_by_signal PROF; }
 
 # A terminal type nobody knows, and one that cannot place the cursor, are refused before any
 # screen.
-cat >"$E2E_DIR/unknown.sh" <<SCRIPT
+case_unusable_terminal_types() {
+  cat >"$E2E_DIR/unknown.sh" <<SCRIPT
 #!/bin/sh
 TERM=no-such-terminal exec "$binary"
 SCRIPT
-chmod +x "$E2E_DIR/unknown.sh"
-e2e_start "$E2E_DIR/unknown.sh"
-e2e_wait_exit
-[ "$E2E_STATUS" = 2 ] || e2e_fail "an unknown TERM should end with status 2, not $E2E_STATUS"
-e2e_wait_text "addressbook: the terminal type no-such-terminal is unknown"
-e2e_stop
+  chmod +x "$E2E_DIR/unknown.sh"
+  e2e_start "$E2E_DIR/unknown.sh"
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 2 ] || e2e_fail "an unknown TERM should end with status 2, not $E2E_STATUS"
+  e2e_wait_text "addressbook: the terminal type no-such-terminal is unknown"
+  e2e_stop
 
-E2E_TERM=dumb
-e2e_start "$binary"
-e2e_wait_exit
-[ "$E2E_STATUS" = 2 ] || e2e_fail "TERM=dumb should end with status 2, not $E2E_STATUS"
-e2e_wait_text "addressbook: the terminal type dumb cannot place the cursor"
-cmp -s "$E2E_STATE/stty.before" "$E2E_STATE/stty.after" || e2e_fail "TERM=dumb changed the modes"
-e2e_stop
-E2E_TERM=tmux-256color
+  local E2E_TERM=dumb
+  e2e_start "$binary"
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 2 ] || e2e_fail "TERM=dumb should end with status 2, not $E2E_STATUS"
+  e2e_wait_text "addressbook: the terminal type dumb cannot place the cursor"
+  cmp -s "$E2E_STATE/stty.before" "$E2E_STATE/stty.after" || e2e_fail "TERM=dumb changed the modes"
+  e2e_stop
+}
 
 # A locale of another character set is refused the same way.
-cat >"$E2E_DIR/latin1.sh" <<SCRIPT
+case_latin1_locale() {
+  cat >"$E2E_DIR/latin1.sh" <<SCRIPT
 #!/bin/sh
 LC_ALL=en_US.ISO-8859-1 exec "$binary"
 SCRIPT
-chmod +x "$E2E_DIR/latin1.sh"
-e2e_start "$E2E_DIR/latin1.sh"
-e2e_wait_exit
-[ "$E2E_STATUS" = 2 ] || e2e_fail "a Latin-1 locale should end with status 2, not $E2E_STATUS"
-e2e_wait_text "addressbook: the locale en_US.ISO-8859-1 is not UTF-8"
-e2e_stop
+  chmod +x "$E2E_DIR/latin1.sh"
+  e2e_start "$E2E_DIR/latin1.sh"
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 2 ] || e2e_fail "a Latin-1 locale should end with status 2, not $E2E_STATUS"
+  e2e_wait_text "addressbook: the locale en_US.ISO-8859-1 is not UTF-8"
+  e2e_stop
+}
 
 # Too small a terminal: keys are refused behind the notice, except x twice, which leaves
 # without saving, as the notice says.
-e2e_start "$binary"
-wait_menu
-e2e_resize 60 20
-e2e_wait_text "press x twice to leave without saving"
-e2e_keys 1 x 8 x
-e2e_wait_text "The terminal must be at least 80x25; it is 60x20."
-e2e_resize 80 25
-wait_menu
-e2e_expect_screen <"$menu_screen"
-e2e_resize 60 20
-e2e_wait_text "press x twice to leave without saving"
-e2e_keys x x
-e2e_wait_exit
-[ "$E2E_STATUS" = 0 ] || e2e_fail "leaving from the notice should end with status 0, not $E2E_STATUS"
-e2e_wait_text "addressbook: left without saving"
-e2e_stop
+case_too_small() {
+  e2e_start "$binary"
+  wait_menu
+  e2e_resize 60 20
+  e2e_wait_text "press x twice to leave without saving"
+  e2e_keys 1 x 8 x
+  e2e_wait_text "The terminal must be at least 80x25; it is 60x20."
+  e2e_resize 80 25
+  wait_menu
+  e2e_expect_screen <"$menu_screen"
+  e2e_resize 60 20
+  e2e_wait_text "press x twice to leave without saving"
+  e2e_keys x x
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "leaving from the notice should end with status 0, not $E2E_STATUS"
+  e2e_wait_text "addressbook: left without saving"
+  e2e_stop
+}
 
-e2e_pass
+e2e_run_cases "${2:-}"
