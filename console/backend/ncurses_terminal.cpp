@@ -106,11 +106,14 @@ void write_fully(const FixedBytes<kCapacity>& bytes) {
   write_fully(bytes.bytes.data(), bytes.length);
 }
 
-// Safe in a signal handler: fixed storage and write only.
+// Safe in a signal handler: fixed storage and write only. The rows go out in as few writes
+// as fit the buffer, one for a usual screen: each write to a terminal costs as much as a
+// row's worth of bytes.
 void write_last_screen() {
   const int index = leaving.published.load();
   if (index < 0) return;
   const ScreenCells& cells = leaving.screens[static_cast<std::size_t>(index)];
+  FixedBytes<8192> pending;
   for (int row = 0; row < kRows; ++row) {
     const Cell* first = &cells[static_cast<std::size_t>(row) * kColumns];
     // Where the terminal clears in the current colours, blanks at the end of a row of one
@@ -139,8 +142,17 @@ void write_last_screen() {
     }
     line.append(leaving.plain);
     line.append("\r\n", 2);
-    write_fully(line);
+    if (line.length > pending.bytes.size() - pending.length) {
+      write_fully(pending);
+      pending.length = 0;
+    }
+    if (line.length > pending.bytes.size()) {
+      write_fully(line);
+    } else {
+      pending.append(line);
+    }
   }
+  write_fully(pending);
 }
 
 void leave_screen_in_view() {
