@@ -2,6 +2,7 @@
 BUILD_DIR := build
 TEST_DIR := build/test
 BENCH_DIR := build/bench
+BENCH_STATIC_DIR := build/bench-static
 TIDY_DIR := build/tidy
 FUZZ_DIR := build/fuzz
 JOBS ?= $(shell nproc)
@@ -56,17 +57,22 @@ tidy:
 	@echo "clang-tidy: no findings"
 
 # The benchmarks, built for speed (Release), each run in turn; bench/*_bench.sh scripts and the
-# whole-process terminal figures get the program built alongside.
+# whole-process terminal figures get the program built alongside. The figures put the program
+# beside its static build and a bare curses menu.
 bench:
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_TESTS=OFF \
 	  -DADDRESSBOOK_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
+	cmake -S . -B $(BENCH_STATIC_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_TESTS=OFF \
+	  -DADDRESSBOOK_BENCH=OFF -DADDRESSBOOK_STATIC=ON
+	cmake --build $(BENCH_STATIC_DIR) -j $(JOBS) --target addressbook
 	@set -e; for source in bench/*_bench.cpp; do \
 	  name=$$(basename "$$source" .cpp); echo "== $$name"; ./$(BENCH_DIR)/bin/$$name; done
 	@set -e; for script in bench/*_bench.sh; do [ -e "$$script" ] || continue; \
 	  echo "== $$script"; bash "$$script" ./$(BENCH_DIR)/bin/addressbook; done
 	@echo "== bench/terminal_figures.py"
-	python3 bench/terminal_figures.py ./$(BENCH_DIR)/bin/addressbook
+	python3 bench/terminal_figures.py ./$(BENCH_DIR)/bin/addressbook \
+	  --also ./$(BENCH_STATIC_DIR)/bin/addressbook --baseline ./$(BENCH_DIR)/bin/bare_menu
 
 # Every libFuzzer target for FUZZ_SECONDS each (clang): it starts from the seeds in fuzz/corpus/
 # and keeps what it finds in build/fuzz/corpus/.
