@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/fixed_paths.h"
 #include "app/main_menu.h"
 #include "console/backend/ncurses_terminal.h"
@@ -45,8 +47,13 @@ addressbook::ProgramExit run(addressbook::Display& display, addressbook::KeySour
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
   using namespace addressbook;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (const auto status =
+          answer_command_line(parse_command_line(arguments), std::cout, std::cerr)) {
+    return *status;
+  }
   PosixFileOperations files;
   const AppSetup setup{
       host_path_of_drive_path(share_folder_of_executable(own_executable()), kIntroductionPath),
