@@ -14,16 +14,22 @@ CMAKE_OPTIONS ?=
 SOURCE_DIRS := app bench commands console dbfile fuzz model tests text
 SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 
+# What a fresh Debian or Ubuntu machine lacks is installed first (tools/packages.txt).
+PACKAGES := tools/install_packages.sh
+
 .PHONY: all run test clean format format-check tidy bench fuzz
 
 all:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DADDRESSBOOK_TESTS=OFF $(CMAKE_OPTIONS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: all
+run:
+	$(PACKAGES) build
+	$(MAKE) all
 	./$(BUILD_DIR)/bin/addressbook
 
 test:
+	$(PACKAGES) build test
 	cmake -S . -B $(TEST_DIR) -G Ninja -DADDRESSBOOK_SANITIZE=ON -DADDRESSBOOK_BENCH=OFF \
 	  $(CMAKE_OPTIONS)
 	cmake --build $(TEST_DIR) -j $(JOBS)
@@ -60,6 +66,7 @@ tidy:
 # whole-process terminal figures get the program built alongside. The figures put the program
 # beside its static build and a bare curses menu.
 bench:
+	$(PACKAGES) build bench
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_TESTS=OFF \
 	  -DADDRESSBOOK_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
@@ -77,6 +84,7 @@ bench:
 # Every libFuzzer target for FUZZ_SECONDS each (clang): it starts from the seeds in fuzz/corpus/
 # and keeps what it finds in build/fuzz/corpus/.
 fuzz:
+	$(PACKAGES) build fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DADDRESSBOOK_FUZZ=ON \
 	  -DADDRESSBOOK_TESTS=OFF -DADDRESSBOOK_BENCH=OFF $(CMAKE_OPTIONS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
