@@ -71,18 +71,17 @@ dpkg "${flags[@]}" -s addressbook 2>/dev/null | grep -qx 'Status: install ok ins
   sc_fail "dpkg does not list the package as installed"
 installed="$root/usr/bin/addressbook"
 
-"$installed" --help >"$SC_OUT" 2>"$SC_ERR"
-[ $? = 0 ] || sc_fail "--help did not end with status 0"
+"$installed" --help >"$SC_OUT" 2>"$SC_ERR" || sc_fail "--help did not end with status 0"
 grep -q '^Usage: addressbook' "$SC_OUT" || sc_fail "--help printed no usage"
 grep -q 'man addressbook' "$SC_OUT" || sc_fail "--help does not point to the manual"
 [ ! -s "$SC_ERR" ] || sc_fail "--help wrote to standard error"
 
-"$installed" --version >"$SC_OUT" 2>"$SC_ERR"
-[ $? = 0 ] || sc_fail "--version did not end with status 0"
+"$installed" --version >"$SC_OUT" 2>"$SC_ERR" || sc_fail "--version did not end with status 0"
 [ "$(cat "$SC_OUT")" = "addressbook $version" ] || sc_fail "--version printed $(cat "$SC_OUT")"
 
-"$installed" --bogus >"$SC_OUT" 2>"$SC_ERR" </dev/null
-[ $? = 2 ] || sc_fail "a bad argument did not end with status 2"
+status=0
+"$installed" --bogus >"$SC_OUT" 2>"$SC_ERR" </dev/null || status=$?
+[ "$status" = 2 ] || sc_fail "a bad argument ended with status $status, not 2"
 [ ! -s "$SC_OUT" ] || sc_fail "a bad argument wrote to standard output"
 grep -q "unknown argument '--bogus'" "$SC_ERR" || sc_fail "a bad argument is not named"
 grep -q '^Usage: addressbook' "$SC_ERR" || sc_fail "a bad argument gets no usage"
