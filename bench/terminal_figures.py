@@ -229,27 +229,29 @@ def memory_figures(program):
 
 def headline(binary, term, runs):
     """Start-up to the welcome, memory at the menu and the exit key of one program: (start
-    seconds, VmRSS kB, private dirty kB, exit seconds). The exit key is timed from x in the
-    exit dialog to the end of the terminal's output, when the program has ended."""
+    seconds, VmRSS kB, private dirty kB, seconds from x in the exit dialog to the last byte of
+    the terminal given back, seconds from x to the end of the terminal's output, when the
+    program has ended)."""
     times, _, _ = startup_figures(binary, term, runs)
     # Started together, so the two-second welcome passes once for all of them.
-    programs = [Program(binary, term) for _ in range(min(runs, 10))]
+    programs = [Program(binary, term) for _ in range(min(runs, 20))]
     try:
         for program in programs:
             program.wait_for(MENU_END, 0)
         for program in programs:
             program.settle(0.05)
         rss, private_dirty = memory_figures(programs[0])
-        exits = []
+        restored, exits = [], []
         for program in programs:
             program.frame(b"8", DIALOG_END)
             pressed, _ = program.press(b"x")
             exits.append(program.wait_gone() - pressed)
+            restored.append(program.arrivals[-1][0] - pressed)
             program.wait_exit()
     finally:
         for program in programs:
             program.end()
-    return times, rss, private_dirty, exits
+    return times, rss, private_dirty, restored, exits
 
 
 def linking(binary):
@@ -267,11 +269,12 @@ def linking(binary):
 def print_headlines(named_binaries, term, runs):
     print("headline figures, each program in the same run:")
     for name, binary in named_binaries:
-        times, rss, private_dirty, exits = headline(binary, term, runs)
+        times, rss, private_dirty, restored, exits = headline(binary, term, runs)
         print(f"  {name} ({binary}):")
         print(f"    start to the welcome text: {spread(times)}")
         print(f"    memory at the menu: private dirty {private_dirty} kB, VmRSS {rss} kB")
-        print(f"    exit key (x in the exit dialog) to the program's end: {spread(exits)}")
+        print(f"    exit key (x in the exit dialog) to the terminal given back: {spread(restored)}")
+        print(f"    exit key to the program's end: {spread(exits)}")
 
 
 def baseline(runs):
