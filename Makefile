@@ -20,7 +20,7 @@ PACKAGES := tools/install_packages.sh
 .PHONY: all run test clean format format-check tidy bench fuzz
 
 all:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DADDRESSBOOK_TESTS=OFF $(CMAKE_OPTIONS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DADDRESSBOOK_TESTS=OFF -DADDRESSBOOK_BENCH=OFF $(CMAKE_OPTIONS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run:
