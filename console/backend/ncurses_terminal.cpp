@@ -106,9 +106,8 @@ void write_fully(const FixedBytes<kCapacity>& bytes) {
   write_fully(bytes.bytes.data(), bytes.length);
 }
 
-// Safe in a signal handler: fixed storage and write only. The rows go out in as few writes
-// as fit the buffer, one for a usual screen: each write to a terminal costs as much as a
-// row's worth of bytes.
+// Safe in a signal handler: fixed storage and write only. The rows go out together, in one
+// write for a usual screen, since every write to a terminal has a cost of its own.
 void write_last_screen() {
   const int index = leaving.published.load();
   if (index < 0) return;
