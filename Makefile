@@ -2,6 +2,7 @@
 BUILD_DIR := build
 TEST_DIR := build/test
 BENCH_DIR := build/bench
+BENCH_STATIC_DIR := build/bench-static
 TIDY_DIR := build/tidy
 FUZZ_DIR := build/fuzz
 JOBS ?= $(shell nproc)
@@ -13,13 +14,18 @@ CMAKE_OPTIONS ?=
 SOURCE_DIRS := app bench commands console dbfile exchange fuzz model tests text
 SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 
+# What a fresh Debian or Ubuntu machine lacks is installed first (tools/packages.txt).
+PACKAGES := tools/install_packages.sh
+
 .PHONY: all run test test-steps clean format format-check tidy bench fuzz
 
 all:
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DADDRESSBOOK_TESTS=OFF $(CMAKE_OPTIONS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DADDRESSBOOK_TESTS=OFF -DADDRESSBOOK_BENCH=OFF $(CMAKE_OPTIONS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: all
+run:
+	$(PACKAGES) build
+	$(MAKE) all
 	./$(BUILD_DIR)/bin/addressbook
 
 # The whole test loop, its wall time printed at the end whether it passed or not.
@@ -30,6 +36,7 @@ test:
 	  echo "make test: $$result in $$((tenths / 10)).$$((tenths % 10)) s wall time"; exit $$status
 
 test-steps:
+	$(PACKAGES) build test
 	cmake -S . -B $(TEST_DIR) -G Ninja -DADDRESSBOOK_SANITIZE=ON -DADDRESSBOOK_BENCH=OFF \
 	  $(CMAKE_OPTIONS)
 	cmake --build $(TEST_DIR) -j $(JOBS)
@@ -63,23 +70,30 @@ tidy:
 	@echo "clang-tidy: no findings"
 
 # The benchmarks, built for speed (Release), each run in turn; bench/*_bench.sh scripts and the
-# whole-process terminal figures get the program built alongside. BENCH_AGAINST=<binary>
-# measures the keys of another build beside it, in the same run.
+# whole-process terminal figures get the program built alongside. The figures put the program
+# beside its static build and a bare curses menu; BENCH_AGAINST=<binary> measures the keys of
+# another build beside it, in the same run.
 bench:
+	$(PACKAGES) build bench
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_TESTS=OFF \
 	  -DADDRESSBOOK_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
+	cmake -S . -B $(BENCH_STATIC_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_TESTS=OFF \
+	  -DADDRESSBOOK_BENCH=OFF -DADDRESSBOOK_STATIC=ON
+	cmake --build $(BENCH_STATIC_DIR) -j $(JOBS) --target addressbook
 	@set -e; for source in bench/*_bench.cpp; do \
 	  name=$$(basename "$$source" .cpp); echo "== $$name"; ./$(BENCH_DIR)/bin/$$name; done
 	@set -e; for script in bench/*_bench.sh; do [ -e "$$script" ] || continue; \
 	  echo "== $$script"; bash "$$script" ./$(BENCH_DIR)/bin/addressbook; done
 	@echo "== bench/terminal_figures.py"
 	python3 bench/terminal_figures.py ./$(BENCH_DIR)/bin/addressbook \
+	  --also ./$(BENCH_STATIC_DIR)/bin/addressbook --baseline ./$(BENCH_DIR)/bin/bare_menu \
 	  $(if $(BENCH_AGAINST),--against $(BENCH_AGAINST))
 
 # Every libFuzzer target for FUZZ_SECONDS each (clang): it starts from the seeds in fuzz/corpus/
 # and keeps what it finds in build/fuzz/corpus/.
 fuzz:
+	$(PACKAGES) build fuzz
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DADDRESSBOOK_FUZZ=ON \
 	  -DADDRESSBOOK_TESTS=OFF -DADDRESSBOOK_BENCH=OFF $(CMAKE_OPTIONS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/contacts_command.h"
 #include "app/fixed_paths.h"
 #include "app/main_menu.h"
@@ -51,18 +52,22 @@ addressbook::ProgramExit run(addressbook::Display& display, addressbook::KeySour
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
   using namespace addressbook;
   // A write past the file size limit then fails with an error the save reports and undoes,
   // in every way the program runs, instead of ending it with the table unsaved.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, nullptr);
-  PosixFileOperations files;
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  if (const std::optional<int> status =
-          run_contacts_command(arguments, {std::cin, std::cout, std::cerr}, files)) {
+  const CommandLine command_line = parse_command_line(arguments);
+  if (const auto status = answer_command_line(command_line, std::cout, std::cerr)) {
     return *status;
+  }
+  PosixFileOperations files;
+  if (command_line.action == CommandLineAction::contacts) {
+    return run_contacts_command(arguments, {std::cin, std::cout, std::cerr}, files)
+        .value_or(kStatusUsageError);
   }
   const AppSetup setup{
       host_path_of_drive_path(share_folder_of_executable(own_executable()), kIntroductionPath),

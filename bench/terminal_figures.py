@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Whole-process figures of the address book in an 80x25 pseudo-terminal.
 
-    python3 bench/terminal_figures.py [BINARY] [--term TERM] [--runs N] [--against OTHER]
+    python3 bench/terminal_figures.py [BINARY] [--also OTHER]... [--baseline BARE]
+                                      [--term TERM] [--runs N] [--against OTHER]
 
 BINARY defaults to build/bin/addressbook; measure a Release build, for example
 build/rel/bin/addressbook from `cmake -S . -B build/rel -G Ninja -DADDRESSBOOK_TESTS=OFF
--DCMAKE_BUILD_TYPE=Release`. The program runs under a pseudo-terminal of 80x25 with TERM
+-DCMAKE_BUILD_TYPE=Release`. The headline figures (start-up, memory, the exit key) come first
+for BARE (build/bench/bin/bare_menu: a curses menu that does nothing else), BINARY and each
+OTHER (the static build, say), in the same run so that a busy machine weighs on all alike;
+the detailed figures follow for BINARY alone. The program runs under a pseudo-terminal of 80x25 with TERM
 (default xterm-256color) and LANG=C.UTF-8; this script plays the terminal: it reads every
 byte the program sends, with the time it arrived, and types keys.
 
@@ -142,6 +146,17 @@ class Program:
             self.wait_exit()
         os.close(self.master)
 
+    def wait_gone(self, timeout=5.0):
+        """Reads until the terminal closes, which is when the program has ended and its
+        files are closed; the time of that end of file."""
+        deadline = time.perf_counter() + timeout
+        try:
+            while time.perf_counter() < deadline:
+                self._read(deadline - time.perf_counter())
+        except EOFError:
+            return time.perf_counter()
+        raise TimeoutError("the program did not end")
+
     def wait_exit(self, timeout=5.0):
         deadline = time.perf_counter() + timeout
         while self.status is None:
@@ -253,6 +268,66 @@ def print_key_figures(label, figures):
                   f"{statistics.median(sizes):.0f} bytes")
 
 
+def memory_figures(program):
+    """(VmRSS kB, private dirty kB): resident memory counts the pages of shared libraries
+    that every program using them shares; the private dirty pages are this program's own."""
+    rollup = {}
+    for line in program.proc("smaps_rollup").splitlines()[1:]:
+        name, value = line.split()[:2]
+        rollup[name.rstrip(":")] = int(value)
+    return int(program.status_field("VmRSS")[0]), rollup["Private_Dirty"]
+
+
+def headline(binary, term, runs):
+    """Start-up to the welcome, memory at the menu and the exit key of one program: (start
+    seconds, VmRSS kB, private dirty kB, seconds from x in the exit dialog to the last byte of
+    the terminal given back, seconds from x to the end of the terminal's output, when the
+    program has ended)."""
+    times, _, _ = startup_figures(binary, term, runs)
+    # Started together, so the two-second welcome passes once for all of them.
+    programs = [Program(binary, term) for _ in range(min(runs, 20))]
+    try:
+        for program in programs:
+            program.wait_for(MENU_END, 0)
+        for program in programs:
+            program.settle(0.05)
+        rss, private_dirty = memory_figures(programs[0])
+        restored, exits = [], []
+        for program in programs:
+            program.frame(b"8", DIALOG_END)
+            pressed, _ = program.press(b"x")
+            exits.append(program.wait_gone() - pressed)
+            restored.append(program.arrivals[-1][0] - pressed)
+            program.wait_exit()
+    finally:
+        for program in programs:
+            program.end()
+    return times, rss, private_dirty, restored, exits
+
+
+def linking(binary):
+    """"static" or "dynamic": whether the ELF program asks for a dynamic loader (PT_INTERP)."""
+    with open(binary, "rb") as file:
+        header = file.read(64)
+        offset, = struct.unpack_from("<Q", header, 0x20)
+        size, count = struct.unpack_from("<HH", header, 0x36)
+        file.seek(offset)
+        table = file.read(size * count)
+    types = [struct.unpack_from("<I", table, index * size)[0] for index in range(count)]
+    return "dynamic" if 3 in types else "static"
+
+
+def print_headlines(named_binaries, term, runs):
+    print("headline figures, each program in the same run:")
+    for name, binary in named_binaries:
+        times, rss, private_dirty, restored, exits = headline(binary, term, runs)
+        print(f"  {name} ({binary}):")
+        print(f"    start to the welcome text: {spread(times)}")
+        print(f"    memory at the menu: private dirty {private_dirty} kB, VmRSS {rss} kB")
+        print(f"    exit key (x in the exit dialog) to the terminal given back: {spread(restored)}")
+        print(f"    exit key to the program's end: {spread(exits)}")
+
+
 def baseline(runs):
     """A program that only prints the text, started the same way: what the start costs
     before the program does anything. (CPU milliseconds, milliseconds to the text)"""
@@ -270,18 +345,27 @@ def baseline(runs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("binary", nargs="?", default="build/bin/addressbook")
+    parser.add_argument("--also", action="append", default=[],
+                        help="another build of the program for the headline figures")
+    parser.add_argument("--baseline", help="the bare curses menu program")
     parser.add_argument("--term", default="xterm-256color")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--against", help="another build to measure the keys of beside it")
     arguments = parser.parse_args()
     binary = os.path.abspath(arguments.binary)
-    if not os.access(binary, os.X_OK):
-        sys.exit(f"no program at {binary}")
+    others = [os.path.abspath(other) for other in arguments.also]
+    bare = os.path.abspath(arguments.baseline) if arguments.baseline else None
     other = os.path.abspath(arguments.against) if arguments.against else None
-    if other is not None and not os.access(other, os.X_OK):
-        sys.exit(f"no program at {other}")
+    for path in [binary, *others] + ([bare] if bare else []) + ([other] if other else []):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"no program at {path}")
     os.chdir(tempfile.mkdtemp(prefix="addressbook-figures."))
     term, runs = arguments.term, arguments.runs
+    named = [(f"addressbook, {linking(path)}", path) for path in [binary, *others]]
+    if bare:
+        named.insert(0, (f"bare curses menu, {linking(bare)}", bare))
+    print_headlines(named, term, runs)
+    print()
     print(f"program {binary}, TERM={term}, {COLUMNS}x{ROWS}")
 
     times, cpu, welcome_bytes = startup_figures(binary, term, runs)
@@ -340,14 +424,17 @@ def main():
               f"{after[3] - before[3]} involuntary")
         rss = program.status_field("VmRSS")
         hwm = program.status_field("VmHWM")
-        print(f"resident memory at the menu: VmRSS {rss[0]} {rss[1]}, peak {hwm[0]} {hwm[1]}")
+        _, private_dirty = memory_figures(program)
+        print(f"resident memory at the menu: VmRSS {rss[0]} {rss[1]}, peak {hwm[0]} {hwm[1]}; "
+              f"private dirty {private_dirty} kB")
         print(f"  {memory_breakdown(program)}")
 
         program.frame(b"8", DIALOG_END)
         pressed, mark = program.press(b"x")
+        gone = program.wait_gone()
         status = program.wait_exit()
         print(f"leaving the exit dialog with x: status {status}, "
-              f"{ms(time.perf_counter() - pressed)}, {len(program.output) - mark} bytes "
+              f"{ms(gone - pressed)}, {len(program.output) - mark} bytes "
               f"(giving the terminal back and the last screen again)")
     finally:
         program.end()

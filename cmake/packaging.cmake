@@ -1,18 +1,49 @@
-# The manual page, and a Debian package of everything installed: `cpack -G DEB` in the build
-# folder gives addressbook_<version>_<architecture>.deb.
-install(FILES ${PROJECT_SOURCE_DIR}/doc/addressbook.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual page, the licence, the changelog, and a Debian package of everything installed:
+# `cpack -G DEB` in the build folder gives addressbook_<version>_<architecture>.deb.
+set(ADDRESSBOOK_MAINTAINER
+    "The addressbook developers <addressbook-devel@lists.alioth.debian.org>")
+
+# Debian keeps manual pages and changelogs compressed, without a time stamp or file name in
+# the header (-n), so that two builds of the same sources give the same bytes.
+find_program(ADDRESSBOOK_GZIP gzip REQUIRED)
+set(ADDRESSBOOK_DOC_BUILD ${CMAKE_BINARY_DIR}/doc)
+foreach(source doc/addressbook.1 doc/changelog)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(
+    OUTPUT ${ADDRESSBOOK_DOC_BUILD}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ADDRESSBOOK_DOC_BUILD}
+    COMMAND ${ADDRESSBOOK_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${ADDRESSBOOK_DOC_BUILD}/${name}.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+    VERBATIM)
+  list(APPEND ADDRESSBOOK_COMPRESSED_DOCS ${ADDRESSBOOK_DOC_BUILD}/${name}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${ADDRESSBOOK_COMPRESSED_DOCS})
+
+install(FILES ${ADDRESSBOOK_DOC_BUILD}/addressbook.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${ADDRESSBOOK_DOC_BUILD}/changelog.gz ${PROJECT_SOURCE_DIR}/doc/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME addressbook)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME addressbook)
-set(CPACK_PACKAGE_VENDOR "addressbook developers")
-set(CPACK_PACKAGE_CONTACT "addressbook developers <addressbook@localhost>")
+set(CPACK_PACKAGE_VENDOR "The addressbook developers")
+set(CPACK_PACKAGE_CONTACT ${ADDRESSBOOK_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ADDRESSBOOK_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard address book for an 80x25 colour text screen")
+# The long description below the summary, in lines of at most 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Keeps up to 100 entries (name, address, phone number): adds, deletes, finds, lists and sorts them, loads them from a database text file and saves them when you leave. Runs in a terminal of at least 80x25, or reads its keys from standard input and writes each screen as text.")
+    "Keeps up to 100 entries (name, address, phone number): adds, deletes,
+finds, lists and sorts them, loads them from a database text file and saves
+them when you leave. Runs in a terminal of at least 80x25, or reads its keys
+from standard input and writes each screen as text.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_STRIP_FILES ON)
+# Owned by root with the usual modes, whoever builds the package.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 find_program(ADDRESSBOOK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ADDRESSBOOK_DPKG_SHLIBDEPS)
   # The libraries the program was linked with, at the versions this system has.

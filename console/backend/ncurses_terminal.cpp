@@ -114,11 +114,13 @@ void write_fully(const FixedBytes<kCapacity>& bytes) {
   write_fully(bytes.bytes.data(), bytes.length);
 }
 
-// Safe in a signal handler: fixed storage and write only.
+// Safe in a signal handler: fixed storage and write only. The rows go out together, in one
+// write for a usual screen, since every write to a terminal has a cost of its own.
 void write_last_screen() {
   const int index = leaving.published.load();
   if (index < 0) return;
   const ScreenCells& cells = leaving.screens[static_cast<std::size_t>(index)];
+  FixedBytes<8192> pending;
   for (int row = 0; row < kRows; ++row) {
     const Cell* first = &cells[static_cast<std::size_t>(row) * kColumns];
     // Where the terminal clears in the current colours, blanks at the end of a row of one
@@ -147,8 +149,17 @@ void write_last_screen() {
     }
     line.append(leaving.plain);
     line.append("\r\n", 2);
-    write_fully(line);
+    if (line.length > pending.bytes.size() - pending.length) {
+      write_fully(pending);
+      pending.length = 0;
+    }
+    if (line.length > pending.bytes.size()) {
+      write_fully(line);
+    } else {
+      pending.append(line);
+    }
   }
+  write_fully(pending);
 }
 
 void leave_screen_in_view() {

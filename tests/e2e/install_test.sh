@@ -1,6 +1,6 @@
 # shellcheck shell=bash source=tests/e2e/scripted_lib.sh
-# Installation into a prefix: the program, its introduction file and its manual page, and the
-# installed program finds its introduction file from any current folder.
+# Installation into a prefix: the program, its introduction file, its manual page, copyright
+# and changelog, and the installed program finds its introduction file from any current folder.
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
 
 build=$(dirname "$(dirname "$SC_BINARY")")
@@ -12,12 +12,13 @@ cmake --install "$build" --prefix "$prefix" >"$SC_STATE/install.log" 2>&1 ||
   sc_fail "cmake --install failed: $(cat "$SC_STATE/install.log")"
 
 intro="$prefix/share/addressbook/drives/d/tc/introd.txt"
-for file in bin/addressbook share/addressbook/drives/d/tc/introd.txt share/man/man1/addressbook.1; do
+for file in bin/addressbook share/addressbook/drives/d/tc/introd.txt share/man/man1/addressbook.1.gz \
+  share/doc/addressbook/copyright share/doc/addressbook/changelog.gz; do
   [ -f "$prefix/$file" ] || sc_fail "nothing installed at $file"
 done
 [ -x "$prefix/bin/addressbook" ] || sc_fail "the installed program cannot be run"
 cmp -s "$source_intro" "$intro" || sc_fail "the installed introduction file differs from data/introd.txt"
-cmp -s "$(dirname "${BASH_SOURCE[0]}")/../../doc/addressbook.1" "$prefix/share/man/man1/addressbook.1" ||
+zcat "$prefix/share/man/man1/addressbook.1.gz" | cmp -s "$(dirname "${BASH_SOURCE[0]}")/../../doc/addressbook.1" - ||
   sc_fail "the installed manual page differs from doc/addressbook.1"
 
 # A line only the installed copy holds shows that the program read that copy and no other.

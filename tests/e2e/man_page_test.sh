@@ -14,8 +14,8 @@ $warnings"
 
 MANWIDTH=80 man -l "$page" 2>"$SC_ERR" | cat >"$SC_OUT"
 [ ! -s "$SC_ERR" ] || sc_fail "man -l complained"
-for section in NAME SYNOPSIS DESCRIPTION KEYS SCREENS 'DATABASE FILE FORMAT' FILES \
-  'SCRIPTED USE' 'EXIT STATUS'; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS SCREENS 'DATABASE FILE FORMAT' FILES \
+  'SCRIPTED USE' 'EXIT STATUS' DEPARTURES; do
   grep -qx "$section" "$SC_OUT" || sc_fail "the manual page has no section $section"
 done
 long=$(while IFS= read -r line; do [ ${#line} -le 80 ] || echo "$line"; done <"$SC_OUT")
@@ -24,5 +24,13 @@ $long"
 # Quoted messages must read as the program writes them, never split by a hyphen.
 ! grep -q $'\u2010$' "$SC_OUT" || sc_fail "a word is hyphenated at a line end"
 grep -qF 'Ann\tHill\t5551234\r\n' "$SC_OUT" || sc_fail "the database example is missing"
+# The files are named where the package puts them.
+grep -qF '/usr/share/addressbook/drives/d/tc/introd.txt' "$SC_OUT" ||
+  sc_fail "FILES does not name the installed introduction file"
+! grep -q 'PREFIX' "$SC_OUT" || sc_fail "the page speaks of PREFIX instead of the installed paths"
+# The options the program answers are the ones the page gives.
+for option in --help --version; do
+  grep -qE "^ +$option( |$)" "$SC_OUT" || sc_fail "OPTIONS does not list $option"
+done
 
 sc_pass

@@ -1,0 +1,127 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace addressbook {
+namespace {
+
+CommandLine parse(const std::vector<std::string_view>& arguments) {
+  return parse_command_line(arguments);
+}
+
+TEST(CommandLine, EachWordAsksForItsAction) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    CommandLineAction action;
+  };
+  const std::vector<Case> cases = {
+      {{}, CommandLineAction::run},
+      {{"--help"}, CommandLineAction::help},
+      {{"--version"}, CommandLineAction::version},
+      // Only the exact words count: no short forms, abbreviations, values or other case.
+      {{"-h"}, CommandLineAction::usage_error},
+      {{"help"}, CommandLineAction::usage_error},
+      {{"--HELP"}, CommandLineAction::usage_error},
+      {{"--vers"}, CommandLineAction::usage_error},
+      {{"--help=1"}, CommandLineAction::usage_error},
+      {{"--"}, CommandLineAction::usage_error},
+      {{""}, CommandLineAction::usage_error},
+      {{"people.txt"}, CommandLineAction::usage_error},
+      // An option takes nothing after it.
+      {{"--help", "--version"}, CommandLineAction::usage_error},
+      {{"--version", "x"}, CommandLineAction::usage_error},
+      {{"x", "--help"}, CommandLineAction::usage_error},
+  };
+  for (const Case& c : cases) {
+    const CommandLine command_line = parse(c.arguments);
+    std::string shown;
+    for (std::string_view argument : c.arguments) shown += "'" + std::string(argument) + "' ";
+    EXPECT_EQ(command_line.action, c.action) << shown;
+    EXPECT_TRUE(command_line.operands.empty()) << shown;
+    EXPECT_EQ(command_line.problem.empty(), c.action != CommandLineAction::usage_error) << shown;
+  }
+}
+
+TEST(CommandLine, AUsageErrorNamesTheWordAtFault) {
+  EXPECT_EQ(parse({"-x"}).problem, "unknown argument '-x'");
+  EXPECT_EQ(parse({"--help", "me"}).problem,
+            "--help takes no further argument, but 'me' follows it");
+}
+
+struct Answer {
+  std::optional<int> status;
+  std::string out;
+  std::string err;
+};
+
+Answer answer(const std::vector<std::string_view>& arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::optional<int> status = answer_command_line(parse(arguments), out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  const Answer help = answer({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, usage_text());
+  EXPECT_EQ(help.err, "");
+
+  const Answer version = answer({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, version_text() + "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLine, AnyOtherArgumentGetsTheUsageOnStandardErrorWithStatusTwo) {
+  const Answer wrong = answer({"--frobnicate"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err, "addressbook: unknown argument '--frobnicate'\n\n" + usage_text());
+}
+
+TEST(CommandLine, NoArgumentsRunTheProgramAndSayNothing) {
+  const Answer none = answer({});
+  EXPECT_FALSE(none.status.has_value());
+  EXPECT_EQ(none.out + none.err, "");
+}
+
+TEST(CommandLine, VersionIsTheProgramNameAndThreeNumbers) {
+  const std::string text = version_text();
+  ASSERT_EQ(text.rfind("addressbook ", 0), 0U) << text;
+  std::istringstream numbers(text.substr(12));
+  int major = -1;
+  int minor = -1;
+  int patch = -1;
+  char dot1 = 0;
+  char dot2 = 0;
+  numbers >> major >> dot1 >> minor >> dot2 >> patch;
+  EXPECT_TRUE(numbers.eof() && !numbers.fail()) << text;
+  EXPECT_EQ(dot1, '.');
+  EXPECT_EQ(dot2, '.');
+  EXPECT_EQ(major, 1) << text;
+}
+
+TEST(CommandLine, UsageTellsWhatTheProgramIsItsKeysScriptedUseAndTheManual) {
+  const std::string usage = usage_text();
+  for (const char* expected : {"Usage: addressbook", "--help", "--version", "address book",
+                               "Scripted use", "| addressbook", "man addressbook"}) {
+    EXPECT_NE(usage.find(expected), std::string::npos) << expected;
+  }
+  for (char key = '0'; key <= '8'; ++key) {
+    EXPECT_NE(usage.find(std::string("  ") + key + "  "), std::string::npos) << key;
+  }
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80U) << line;
+  }
+  EXPECT_EQ(usage.back(), '\n');
+}
+
+}  // namespace
+}  // namespace addressbook
