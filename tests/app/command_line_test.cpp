@@ -47,6 +47,24 @@ TEST(CommandLine, EachWordAsksForItsAction) {
   }
 }
 
+TEST(CommandLine, ExportAndImportTakeTheirOwnWordsForTheirCommand) {
+  for (const std::string_view word : {"export", "import"}) {
+    const CommandLine bare = parse({word});
+    EXPECT_EQ(bare.action, CommandLineAction::contacts) << word;
+    EXPECT_TRUE(bare.operands.empty()) << word;
+    const CommandLine with_words = parse({word, "--format", "csv", "book.txt"});
+    EXPECT_EQ(with_words.action, CommandLineAction::contacts) << word;
+    EXPECT_EQ(with_words.operands, (std::vector<std::string>{"--format", "csv", "book.txt"}))
+        << word;
+    // The command itself answers its words; the program's own answer stays out of its way.
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(answer_command_line(with_words, out, err), std::nullopt) << word;
+    EXPECT_EQ(out.str() + err.str(), "") << word;
+  }
+  EXPECT_EQ(parse({"Export"}).action, CommandLineAction::usage_error);
+}
+
 TEST(CommandLine, AUsageErrorNamesTheWordAtFault) {
   EXPECT_EQ(parse({"-x"}).problem, "unknown argument '-x'");
   EXPECT_EQ(parse({"--help", "me"}).problem,
