@@ -73,6 +73,14 @@ std::optional<Format> format_named(std::string_view name) {
   return std::nullopt;
 }
 
+// "--format vcard|csv" at index into format, moving index past it; false for any other value.
+bool take_format(std::span<const std::string_view> arguments, std::size_t& index, Format& format) {
+  const std::optional<std::string_view> value = option_value(arguments, index, "--format");
+  const std::optional<Format> named = value ? format_named(*value) : std::nullopt;
+  if (named) format = *named;
+  return named.has_value();
+}
+
 // One write per line: the error stream is unbuffered, and an import may report a million lines.
 void say(std::ostream& err, std::string_view message) {
   std::string line = "addressbook: ";
@@ -94,13 +102,10 @@ std::optional<ExportArguments> export_arguments(std::span<const std::string_view
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string_view argument = arguments[index];
     if (starts_with_option(argument, "--format")) {
-      const std::optional<std::string_view> value = option_value(arguments, index, "--format");
-      const std::optional<Format> format = value ? format_named(*value) : std::nullopt;
-      if (!format) {
+      if (!take_format(arguments, index, parsed.format)) {
         usage(err, "--format takes vcard or csv", kExportUsage);
         return std::nullopt;
       }
-      parsed.format = *format;
     } else if (argument.size() > 1 && argument.front() == '-') {
       usage(err, "unknown option " + std::string(argument), kExportUsage);
       return std::nullopt;
@@ -125,13 +130,10 @@ std::optional<ImportArguments> import_arguments(std::span<const std::string_view
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string_view argument = arguments[index];
     if (starts_with_option(argument, "--format")) {
-      const std::optional<std::string_view> value = option_value(arguments, index, "--format");
-      const std::optional<Format> format = value ? format_named(*value) : std::nullopt;
-      if (!format) {
+      if (!take_format(arguments, index, parsed.format)) {
         usage(err, "--format takes vcard or csv", kImportUsage);
         return std::nullopt;
       }
-      parsed.format = *format;
     } else if (starts_with_option(argument, "--output")) {
       const std::optional<std::string_view> value = option_value(arguments, index, "--output");
       if (!value || value->empty()) {

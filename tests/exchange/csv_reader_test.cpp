@@ -6,28 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/exchange/read_in_pieces.h"
+
 namespace addressbook {
 namespace {
 
-struct Read {
-  std::vector<Contact> contacts;
-  std::optional<ReadFailure> failure;
-};
-
 Read read_csv(std::string_view text, std::size_t piece) {
-  CsvReader reader;
-  Read read;
-  bool good = true;
-  for (std::size_t start = 0; start < text.size() && good; start += piece) {
-    good = reader.feed(text.substr(start, piece));
-    while (auto contact = reader.take()) read.contacts.push_back(*contact);
-  }
-  if (good) {
-    reader.finish();
-    while (auto contact = reader.take()) read.contacts.push_back(*contact);
-  }
-  read.failure = reader.failure();
-  return read;
+  return read_in_pieces<CsvReader>(text, piece);
 }
 
 struct Row {

@@ -6,29 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/exchange/read_in_pieces.h"
+
 namespace addressbook {
 namespace {
 
-struct Read {
-  std::vector<Contact> contacts;
-  std::optional<ReadFailure> failure;
-};
-
-// Feeds the text in pieces of piece bytes, as reads of a file would.
 Read read_vcards(std::string_view text, std::size_t piece) {
-  VcardReader reader;
-  Read read;
-  bool good = true;
-  for (std::size_t start = 0; start < text.size() && good; start += piece) {
-    good = reader.feed(text.substr(start, piece));
-    while (auto contact = reader.take()) read.contacts.push_back(*contact);
-  }
-  if (good) {
-    reader.finish();
-    while (auto contact = reader.take()) read.contacts.push_back(*contact);
-  }
-  read.failure = reader.failure();
-  return read;
+  return read_in_pieces<VcardReader>(text, piece);
 }
 
 struct CardCase {
