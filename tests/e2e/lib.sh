@@ -1,4 +1,6 @@
 # shellcheck shell=bash
+# The E2E_ variables set here are read by the scripts that source this file.
+# shellcheck disable=SC2034
 # End-to-end helpers: run the built program in a real terminal and look at it as a user would.
 #
 # Each script is run as `bash script.sh <path-to-addressbook>` and starts with

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Two entries added, saved with "w", the program started again, the file loaded and listed: as
 # a user sees it in an 80x25 terminal, and the file byte for byte in between.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
