@@ -365,12 +365,20 @@ Codes codes_for_ss3(std::string_view body, char final_byte, Modifiers extra) {
     default:
       break;
   }
-  // The numeric keypad in application mode gives the characters on its keys.
-  if (final_byte >= 'p' && final_byte <= 'y') {
-    return codes_for_character(static_cast<char32_t>('0' + (final_byte - 'p')), modifiers);
+  // The keypad's digit keys in application mode, as urxvt sends them with NumLock off: they
+  // are the editing keys printed below the digits. With NumLock on, terminals send the digits
+  // themselves, so taking these for digits would turn keypad Down into a menu choice.
+  constexpr std::string_view kKeypadEditingFinals = "pqrstvwxyn";
+  constexpr std::array<NamedKey, kKeypadEditingFinals.size()> kKeypadEditingKeys = {
+      NamedKey::insert, NamedKey::end,  NamedKey::down, NamedKey::page_down, NamedKey::left,
+      NamedKey::right,  NamedKey::home, NamedKey::up,   NamedKey::page_up,   NamedKey::del,
+  };
+  if (const std::size_t at = kKeypadEditingFinals.find(final_byte); at != std::string_view::npos) {
+    return codes_for_named_key(kKeypadEditingKeys[at], modifiers);
   }
-  constexpr std::string_view kKeypadFinals = "jklmnoX";
-  constexpr std::string_view kKeypadCharacters = "*+,-./=";
+  // The operator keys give their characters whatever NumLock says.
+  constexpr std::string_view kKeypadFinals = "jklmoX";
+  constexpr std::string_view kKeypadCharacters = "*+,-/=";
   if (const std::size_t at = kKeypadFinals.find(final_byte); at != std::string_view::npos) {
     return codes_for_character(static_cast<char32_t>(kKeypadCharacters[at]), modifiers);
   }
