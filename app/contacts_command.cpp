@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "dbfile/database_table.h"
 #include "dbfile/record_format.h"
 #include "dbfile/save_file.h"
 #include "exchange/code_page_text.h"
 #include "exchange/contact_entry.h"
 #include "exchange/csv_reader.h"
 #include "exchange/csv_writer.h"
-#include "exchange/database_table.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
 #include "model/entry_table.h"
@@ -169,6 +169,10 @@ int export_contacts(const ExportArguments& arguments, CommandStreams streams) {
   const std::string database(arguments.database);
   if (!load.opened) {
     say(streams.err, database + ": cannot open the database file");
+    return kStatusUsageOrFile;
+  }
+  if (load.read_failed) {
+    say(streams.err, database + ": the database file could not be read");
     return kStatusUsageOrFile;
   }
   if (arguments.format == Format::csv) {
