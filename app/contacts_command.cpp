@@ -296,7 +296,7 @@ class Importer {
   }
 
   void store(const Contact& contact, const std::string& file) {
-    ContactEntry entry = entry_of_contact(encoder_, contact);
+    ContactEntry entry = entry_of_contact(contact);
     const bool full = table_->add_count == kMaxEntries;
     if (full) {
       entry.problems.push_back(EntryProblem::table_full);
@@ -325,7 +325,6 @@ class Importer {
   const ImportArguments& arguments_;
   CommandStreams streams_;
   std::unique_ptr<EntryTable> table_;
-  CodePageEncoder encoder_;
   bool reported_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "exchange/code_page_text.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "text/cp437.h"
 
@@ -87,18 +88,7 @@ std::string valid_utf8(std::string_view bytes, bool& invalid) {
   return text;
 }
 
-CodePageEncoder::CodePageEncoder() {
-  for (unsigned byte = 1; byte < 256; ++byte) {
-    const char32_t glyph = glyph_of(static_cast<std::uint8_t>(byte));
-    if (glyph >= kFirstAscii && glyph <= kLastAscii) {
-      continue;
-    }
-    glyphs_[glyph_count_++] = {glyph, static_cast<std::uint8_t>(byte)};
-  }
-  std::sort(glyphs_.begin(), glyphs_.begin() + static_cast<std::ptrdiff_t>(glyph_count_));
-}
-
-CodePageText CodePageEncoder::encode(std::string_view utf8) const {
+CodePageText code_page_from_utf8(std::string_view utf8) {
   CodePageText result;
   result.bytes.reserve(utf8.size());
   std::size_t position = 0;
@@ -114,18 +104,15 @@ CodePageText CodePageEncoder::encode(std::string_view utf8) const {
       result.bytes.push_back(static_cast<char>(character));
       continue;
     }
-    const auto end = glyphs_.begin() + static_cast<std::ptrdiff_t>(glyph_count_);
-    const auto found = std::lower_bound(
-        glyphs_.begin(), end, std::pair<char32_t, std::uint8_t>{character, 0},
-        [](const auto& left, const auto& right) { return left.first < right.first; });
-    if (found == end || found->first != character) {
+    const std::optional<std::uint8_t> byte = byte_of_glyph(character);
+    if (!byte) {
       result.outside_code_page = true;
       result.bytes.push_back(kStandIn);
-    } else if (!storable_in_database(found->second)) {
+    } else if (!storable_in_database(*byte)) {
       result.not_storable = true;
       result.bytes.push_back(kStandIn);
     } else {
-      result.bytes.push_back(static_cast<char>(found->second));
+      result.bytes.push_back(static_cast<char>(*byte));
     }
   }
   return result;

@@ -19,10 +19,9 @@ void add_problem(std::vector<EntryProblem>& problems, EntryProblem problem) {
 }
 
 // The code page bytes of a text within limit, noting every way they differ from it.
-std::string table_text(const CodePageEncoder& encoder, const ContactText& text, int limit,
-                       EntryProblem empty, EntryProblem too_long,
-                       std::vector<EntryProblem>& problems) {
-  CodePageText bytes = encoder.encode(text.text);
+std::string table_text(const ContactText& text, int limit, EntryProblem empty,
+                       EntryProblem too_long, std::vector<EntryProblem>& problems) {
+  CodePageText bytes = code_page_from_utf8(text.text);
   if (text.invalid || bytes.invalid_utf8) {
     add_problem(problems, EntryProblem::invalid_text);
   }
@@ -155,11 +154,11 @@ std::string describe(EntryProblem problem, const Contact& contact) {
   return {};
 }
 
-ContactEntry entry_of_contact(const CodePageEncoder& encoder, const Contact& contact) {
+ContactEntry entry_of_contact(const Contact& contact) {
   ContactEntry entry;
-  entry.name = table_text(encoder, contact.name, kNameLimit, EntryProblem::no_name,
+  entry.name = table_text(contact.name, kNameLimit, EntryProblem::no_name,
                           EntryProblem::name_too_long, entry.problems);
-  entry.address = table_text(encoder, contact.address, kAddressLimit, EntryProblem::no_address,
+  entry.address = table_text(contact.address, kAddressLimit, EntryProblem::no_address,
                              EntryProblem::address_too_long, entry.problems);
   if (contact.address_count > 1) {
     add_problem(entry.problems, EntryProblem::several_addresses);

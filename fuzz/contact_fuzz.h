@@ -70,7 +70,6 @@ void check_reader(const std::uint8_t* data, std::size_t size) {
   const ReadContacts cut = read_in_pieces<Reader>(bytes, pieces);
   require(whole.good == cut.good && whole.failure_line == cut.failure_line);
   require(whole.contacts.size() == cut.contacts.size());
-  const CodePageEncoder encoder;
   for (std::size_t index = 0; index < whole.contacts.size(); ++index) {
     const Contact& contact = whole.contacts[index];
     require(same(contact, cut.contacts[index]));
@@ -80,7 +79,7 @@ void check_reader(const std::uint8_t* data, std::size_t size) {
       // Unescaping and joining never more than double what was kept.
       require(text->text.size() <= 3 * kKeptValueBytes);
     }
-    const ContactEntry entry = entry_of_contact(encoder, contact);
+    const ContactEntry entry = entry_of_contact(contact);
     require(!entry.name.empty() && entry.name.size() <= static_cast<std::size_t>(kNameLimit));
     require(!entry.address.empty() &&
             entry.address.size() <= static_cast<std::size_t>(kAddressLimit));

@@ -1,6 +1,8 @@
 #include "text/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace addressbook {
 
@@ -33,22 +35,55 @@ constexpr std::array<char32_t, 128> kHighGlyphs = {
 
 constexpr std::uint8_t kFirstHighByte = 0x80;
 constexpr std::uint8_t kDelete = 0x7F;
+constexpr std::uint8_t kFirstPrintable = 0x20;
 
-}  // namespace
-
-char32_t glyph_of(std::uint8_t byte) {
+constexpr char32_t glyph_in_table(std::uint8_t byte) {
   if (byte < kLowGlyphs.size()) return kLowGlyphs[byte];
   if (byte == kDelete) return U'\u2302';
   if (byte < kFirstHighByte) return byte;
   return kHighGlyphs[byte - kFirstHighByte];
 }
 
-std::optional<std::uint8_t> byte_for_typed(char32_t character) {
-  if (character >= U' ' && character < kDelete) return static_cast<std::uint8_t>(character);
-  for (std::size_t index = 0; index < kHighGlyphs.size(); ++index) {
-    if (kHighGlyphs[index] == character) return static_cast<std::uint8_t>(kFirstHighByte + index);
+// Every byte whose glyph is not ASCII (1-31, 127-255), sorted by glyph, for the way back.
+// Byte 0's glyph is a blank, whose byte is the blank's.
+using GlyphByte = std::pair<char32_t, std::uint8_t>;
+constexpr std::size_t kNonAsciiGlyphs = (kFirstPrintable - 1) + (256 - kDelete);
+
+constexpr std::array<GlyphByte, kNonAsciiGlyphs> sorted_non_ascii_glyphs() {
+  std::array<GlyphByte, kNonAsciiGlyphs> glyphs{};
+  std::size_t count = 0;
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    if (byte >= kFirstPrintable && byte < kDelete) continue;
+    const auto code = static_cast<std::uint8_t>(byte);
+    glyphs[count++] = {glyph_in_table(code), code};
   }
-  return std::nullopt;
+  std::sort(glyphs.begin(), glyphs.end());
+  return glyphs;
+}
+
+constexpr std::array<GlyphByte, kNonAsciiGlyphs> kGlyphsToBytes = sorted_non_ascii_glyphs();
+
+}  // namespace
+
+char32_t glyph_of(std::uint8_t byte) {
+  return glyph_in_table(byte);
+}
+
+std::optional<std::uint8_t> byte_of_glyph(char32_t character) {
+  if (character >= kFirstPrintable && character < kDelete) {
+    return static_cast<std::uint8_t>(character);
+  }
+  const auto* found = std::lower_bound(
+      kGlyphsToBytes.begin(), kGlyphsToBytes.end(), character,
+      [](const GlyphByte& entry, char32_t wanted) { return entry.first < wanted; });
+  if (found == kGlyphsToBytes.end() || found->first != character) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::uint8_t> byte_for_typed(char32_t character) {
+  const std::optional<std::uint8_t> byte = byte_of_glyph(character);
+  if (byte && (*byte < kFirstPrintable || *byte == kDelete)) return std::nullopt;
+  return byte;
 }
 
 void append_utf8(std::string& out, char32_t character) {

@@ -46,9 +46,8 @@ TEST(ContactEntry, PhoneTextsBecomeNumbersOrReasons) {
       {"--", 0, {no_phone}},
       {"", 0, {no_phone}},
   };
-  const CodePageEncoder encoder;
   for (const Case& c : cases) {
-    const ContactEntry entry = entry_of_contact(encoder, contact_of("Ann", "Hill", c.text));
+    const ContactEntry entry = entry_of_contact(contact_of("Ann", "Hill", c.text));
     EXPECT_EQ(entry.phone, c.stored) << "phone \"" << c.text << '"';
     EXPECT_EQ(entry.problems, c.problems) << "phone \"" << c.text << '"';
   }
@@ -89,9 +88,8 @@ TEST(ContactEntry, TextsMeetTheTableLimitsAndCodePage) {
        {outside_code_page, not_storable_character}},
       {"empty", "", "", "-", "-", {no_name, no_address}},
   };
-  const CodePageEncoder encoder;
   for (const Case& c : cases) {
-    const ContactEntry entry = entry_of_contact(encoder, contact_of(c.name, c.address, "1"));
+    const ContactEntry entry = entry_of_contact(contact_of(c.name, c.address, "1"));
     EXPECT_EQ(entry.name, c.stored_name) << c.label;
     EXPECT_EQ(entry.address, c.stored_address) << c.label;
     EXPECT_EQ(entry.problems, c.problems) << c.label;
@@ -99,14 +97,13 @@ TEST(ContactEntry, TextsMeetTheTableLimitsAndCodePage) {
 }
 
 TEST(ContactEntry, CutInvalidAndSeveralValuesAreReported) {
-  const CodePageEncoder encoder;
   Contact contact = contact_of("Ann", "Hill", "1");
   contact.name.cut = true;
   contact.address.invalid = true;
   contact.phone_count = 2;
   contact.address_count = 3;
   EXPECT_EQ(
-      entry_of_contact(encoder, contact).problems,
+      entry_of_contact(contact).problems,
       (std::vector<EntryProblem>{name_too_long, invalid_text, several_addresses, several_phones}));
   contact.phone_preferred = true;
   EXPECT_EQ(describe(several_phones, contact), "several phone numbers (the preferred one is used)");
@@ -114,10 +111,9 @@ TEST(ContactEntry, CutInvalidAndSeveralValuesAreReported) {
 }
 
 TEST(CodePageText, EveryStorableByteComesBackFromItsUtf8) {
-  const CodePageEncoder encoder;
   for (unsigned byte = 1; byte < 256; ++byte) {
     const std::string bytes(1, static_cast<char>(byte));
-    const CodePageText back = encoder.encode(utf8_from_code_page(bytes));
+    const CodePageText back = code_page_from_utf8(utf8_from_code_page(bytes));
     const bool storable = byte != 0x1A && (byte < 0x09 || byte > 0x0D);
     EXPECT_EQ(back.not_storable, !storable) << "byte " << byte;
     if (storable) {
@@ -128,10 +124,9 @@ TEST(CodePageText, EveryStorableByteComesBackFromItsUtf8) {
 }
 
 TEST(CodePageText, BytesThatAreNotUtf8AreMarked) {
-  const CodePageEncoder encoder;
   for (const std::string_view bad :
        {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
-    const CodePageText text = encoder.encode(bad);
+    const CodePageText text = code_page_from_utf8(bad);
     EXPECT_TRUE(text.invalid_utf8) << "bytes of length " << bad.size();
   }
 }

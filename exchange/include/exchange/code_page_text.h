@@ -1,10 +1,8 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace addressbook {
 
@@ -22,16 +20,7 @@ struct CodePageText {
 
 // Turns UTF-8 text into code page bytes, the reverse of utf8_from_code_page for every byte a
 // database field can hold.
-class CodePageEncoder {
- public:
-  CodePageEncoder();
-  CodePageText encode(std::string_view utf8) const;
-
- private:
-  // Every glyph above ASCII with its byte, sorted by glyph.
-  std::array<std::pair<char32_t, std::uint8_t>, 256> glyphs_{};
-  std::size_t glyph_count_ = 0;
-};
+CodePageText code_page_from_utf8(std::string_view utf8);
 
 // The next character of UTF-8 text from position, which moves past it; U+FFFD and one byte for
 // bytes that are not UTF-8 (overlong forms, surrogates and values past U+10FFFF included).

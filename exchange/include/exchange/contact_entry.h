@@ -42,7 +42,7 @@ struct ContactEntry {
 // Turns a contact into what the table can hold, by the table's own limits and phone
 // conversion: texts cut to their limits, characters without a byte as '?', an empty name or
 // address as "-", and the number the phone text converts to.
-ContactEntry entry_of_contact(const CodePageEncoder& encoder, const Contact& contact);
+ContactEntry entry_of_contact(const Contact& contact);
 
 // An address written over several lines as one line: each line break (LF or CR LF) becomes a
 // comma and a blank.

@@ -11,6 +11,10 @@ namespace addressbook {
 // included (1 is a smiley face).
 char32_t glyph_of(std::uint8_t byte);
 
+// The byte whose glyph character is, the glyphs of control codes included; nothing when the
+// code page lacks it. ASCII characters are their own bytes.
+std::optional<std::uint8_t> byte_of_glyph(char32_t character);
+
 // The byte a typed character stands for, or nothing when the code page lacks it. Only
 // printable characters map; control codes arrive as keys, not as typed glyphs.
 std::optional<std::uint8_t> byte_for_typed(char32_t character);
