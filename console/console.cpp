@@ -142,8 +142,7 @@ void Console::edit_typed(TypedLine& line, int code) {
     line.marks.pop_back();
     return;
   }
-  // Control codes would break the line's layout on screen and in the database file.
-  if (code < ' ' || code == 0x7F || code > 0xFF || line.text.size() == kMaxTypedLine) {
+  if (!types_a_character(code) || line.text.size() == kMaxTypedLine) {
     display_.bell();
     return;
   }

@@ -99,7 +99,7 @@ bool PipedInput::read_line(std::string& line) {
         ++index;  // and its scan code
       } else if (code == kKeyBackspace) {
         if (!line.empty()) line.pop_back();
-      } else if (code >= ' ' && code != 0x7F && code <= 0xFF && line.size() < kMaxTypedLine) {
+      } else if (types_a_character(code) && line.size() < kMaxTypedLine) {
         line.push_back(static_cast<char>(code));
       }
     }

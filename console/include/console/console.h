@@ -22,6 +22,12 @@ namespace addressbook {
 // so no answer outgrows the 80-character buffers its callers keep.
 inline constexpr std::size_t kMaxTypedLine = 79;
 
+// Whether a key types its character into a typed line. Control codes would break the line's
+// layout on screen and in the database file, and a key without a code has no character.
+constexpr bool types_a_character(int code) {
+  return code >= ' ' && code != 0x7F && code <= 0xFF;
+}
+
 // The console operations every screen is built from. Writing changes the screen model only;
 // the display shows it whenever the program waits for a key, a line or the clock.
 struct EchoMark;
