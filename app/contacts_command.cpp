@@ -339,10 +339,7 @@ int import_contacts(const ImportArguments& arguments, CommandStreams streams,
   }
   const EntryTable& table = importer.table();
   if (arguments.output.empty()) {
-    for (std::int16_t k = 0; k < table.add_count; ++k) {
-      const auto row = static_cast<std::size_t>(k);
-      streams.out << format_record(table.name[row].view(), table.add[row].view(), table.phone[row]);
-    }
+    streams.out << records_of(table);
     streams.out.flush();
     if (!streams.out) {
       say(streams.err, "the database could not be written to standard output");
@@ -352,10 +349,12 @@ int import_contacts(const ImportArguments& arguments, CommandStreams streams,
     const SaveMode mode = arguments.append ? SaveMode::append : SaveMode::replace;
     const SaveOutcome outcome = save_database(files, table, arguments.output, mode);
     if (outcome != SaveOutcome::saved) {
-      say(streams.err, std::string(arguments.output) +
-                           (outcome == SaveOutcome::not_opened
-                                ? ": cannot open the database file; nothing was written"
-                                : ": the database file could not be written; it is as it was"));
+      const char* why = outcome == SaveOutcome::not_opened
+                            ? ": cannot open the database file; nothing was written"
+                        : outcome == SaveOutcome::busy
+                            ? ": another program is saving there; nothing was written"
+                            : ": the database file could not be written; it is as it was";
+      say(streams.err, std::string(arguments.output) + why);
       return kStatusUsageOrFile;
     }
   }

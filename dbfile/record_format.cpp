@@ -140,6 +140,15 @@ std::string format_record(std::string_view name, std::string_view address, std::
   return bytes;
 }
 
+std::string records_of(const EntryTable& table) {
+  std::string bytes;
+  for (std::int16_t k = 0; k < table.add_count; ++k) {
+    const auto row = static_cast<std::size_t>(k);
+    bytes += format_record(table.name[row].view(), table.add[row].view(), table.phone[row]);
+  }
+  return bytes;
+}
+
 std::size_t RecordScanner::feed(std::string_view bytes) {
   std::size_t position = 0;
   while (position < bytes.size() && ready_.empty() && !done()) {

@@ -46,15 +46,6 @@ class HeldLock {
   SaveLock lock_;
 };
 
-std::string records_of(const EntryTable& table) {
-  std::string bytes;
-  for (std::int16_t k = 0; k < table.add_count; ++k) {
-    const auto row = static_cast<std::size_t>(k);
-    bytes += format_record(table.name[row].view(), table.add[row].view(), table.phone[row]);
-  }
-  return bytes;
-}
-
 // Records behind a last line without its line end would run into that line's last word.
 std::string appended(bool ends_with_line_feed, const std::string& records) {
   if (ends_with_line_feed || records.empty()) {

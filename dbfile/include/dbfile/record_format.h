@@ -17,6 +17,9 @@ namespace addressbook {
 // decimal, CR LF. Nothing is measured, cut or converted on the way out.
 std::string format_record(std::string_view name, std::string_view address, std::int64_t phone);
 
+// The records of the entries in use, in table order: the bytes a save writes.
+std::string records_of(const EntryTable& table);
+
 // A field as read, kept to one byte over its limit: enough for the length check to see that
 // the whole field was too long, however long it was.
 template <std::size_t Limit>
