@@ -63,8 +63,8 @@ std::string usage_text() {
        addressbook --help | --version
        KEYS | addressbook
        addressbook export [--format vcard|csv] DATABASE
-       addressbook import [--format vcard|csv] FILE... [--output DATABASE]
-                          [--append] [--lossy]
+       addressbook import [--format vcard|csv] FILE... [--output DATABASE
+                          [--append|--replace]] [--exact|--lossy]
 
 A keyboard address book for an 80x25 colour text screen: up to 100 entries of
 a name, an address and a phone number, loaded from and saved to database files.
@@ -82,8 +82,9 @@ adds one entry and saves it to out.txt:
   printf '1Ann\nHill\n5551234\n\n\n8yout.txt\nw\n' | addressbook
 
 Contacts: export writes a database file's records to standard output as vCard
-or CSV; import reads vCard or CSV files into a database file, naming on standard
-error every contact it could not store exactly.
+or CSV; import reads vCard or CSV files of phones and mail programs into a
+database file, saying on standard error what it could not store. Each answers
+--help with its options.
 
 Options:
   --help     print this help and exit

@@ -1,21 +1,15 @@
 #include "app/contacts_command.h"
 
-#include <filesystem>
-#include <fstream>
-#include <istream>
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/contact_import.h"
 #include "dbfile/database_table.h"
-#include "dbfile/record_format.h"
-#include "dbfile/save_file.h"
-#include "exchange/code_page_text.h"
-#include "exchange/contact_entry.h"
-#include "exchange/csv_reader.h"
 #include "exchange/csv_writer.h"
-#include "exchange/vcard_reader.h"
+#include "exchange/entry_uid.h"
 #include "exchange/vcard_writer.h"
 #include "model/entry_table.h"
 
@@ -25,25 +19,42 @@ namespace {
 
 constexpr std::string_view kExportUsage = "usage: addressbook export [--format vcard|csv] DATABASE";
 constexpr std::string_view kImportUsage =
-    "usage: addressbook import [--format vcard|csv] FILE... [--output DATABASE] [--append] "
-    "[--lossy]";
-constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
-// How much of a contact's name a report shows.
-constexpr std::size_t kShownNameBytes = 60;
+    "usage: addressbook import [--format vcard|csv] FILE... [--output DATABASE\n"
+    "                          [--append|--replace]] [--exact|--lossy]";
 
-enum class Format { unset, vcard, csv };
+constexpr std::string_view kExportHelp = R"(
+Writes the records of a database file, read as key 7 reads them, to standard
+output in UTF-8: as vCard 4.0, one card per entry, each with a UID of its own
+that stays the same from one export to the next; or as CSV with the header
+name,address,phone.
+
+  --format vcard|csv  what to write (vcard unless told)
+  -h, --help          print this help and exit
+)";
+
+constexpr std::string_view kImportHelp = R"(
+Reads contacts from vCard files (2.1, 3.0, 4.0) or CSV files (this program's
+own, Google's, Outlook's, Thunderbird's), - for standard input, and writes them
+as database records: into DATABASE with --output, else to standard output.
+Each contact is stored with what fits; every loss is reported on standard
+error, and one line at the end counts the contacts stored exactly, stored with
+losses and left out. Nothing is written unless every file was read and some
+contact was stored.
+
+  --format vcard|csv  how to read every FILE (by default a name ending in .csv
+                      is CSV, any other a vCard file)
+  --output DATABASE   write into DATABASE; one that holds anything is written
+                      only with --append or --replace
+  --append            add the contacts behind its records, up to 100 in all
+  --replace           write it afresh with the contacts alone
+  --exact             leave out every contact that cannot be stored exactly
+  --lossy             store each contact with what fits (as without --exact)
+  -h, --help          print this help and exit
+)";
 
 struct ExportArguments {
-  Format format = Format::vcard;
+  ContactFormat format = ContactFormat::vcard;
   std::string_view database;
-};
-
-struct ImportArguments {
-  Format format = Format::unset;  // unset: by each file's name
-  std::vector<std::string_view> files;
-  std::string_view output;
-  bool append = false;
-  bool lossy = false;
 };
 
 // The value of an option given as "--name value" or "--name=value"; moves index past it.
@@ -67,16 +78,17 @@ bool starts_with_option(std::string_view argument, std::string_view name) {
           argument[name.size()] == '=');
 }
 
-std::optional<Format> format_named(std::string_view name) {
-  if (name == "vcard") return Format::vcard;
-  if (name == "csv") return Format::csv;
+std::optional<ContactFormat> format_named(std::string_view name) {
+  if (name == "vcard") return ContactFormat::vcard;
+  if (name == "csv") return ContactFormat::csv;
   return std::nullopt;
 }
 
 // "--format vcard|csv" at index into format, moving index past it; false for any other value.
-bool take_format(std::span<const std::string_view> arguments, std::size_t& index, Format& format) {
+bool take_format(std::span<const std::string_view> arguments, std::size_t& index,
+                 ContactFormat& format) {
   const std::optional<std::string_view> value = option_value(arguments, index, "--format");
-  const std::optional<Format> named = value ? format_named(*value) : std::nullopt;
+  const std::optional<ContactFormat> named = value ? format_named(*value) : std::nullopt;
   if (named) format = *named;
   return named.has_value();
 }
@@ -93,6 +105,18 @@ int usage(std::ostream& err, std::string_view problem, std::string_view usage_li
   say(err, problem);
   say(err, usage_line);
   return kStatusUsageOrFile;
+}
+
+bool asks_for_help(std::span<const std::string_view> arguments) {
+  return std::any_of(arguments.begin(), arguments.end(), [](std::string_view argument) {
+    return argument == "--help" || argument == "-h";
+  });
+}
+
+int help(std::ostream& out, std::string_view usage_line, std::string_view text) {
+  out << usage_line << '\n' << text;
+  out.flush();
+  return kStatusExact;
 }
 
 std::optional<ExportArguments> export_arguments(std::span<const std::string_view> arguments,
@@ -127,6 +151,7 @@ std::optional<ExportArguments> export_arguments(std::span<const std::string_view
 std::optional<ImportArguments> import_arguments(std::span<const std::string_view> arguments,
                                                 std::ostream& err) {
   ImportArguments parsed;
+  bool lossy = false;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string_view argument = arguments[index];
     if (starts_with_option(argument, "--format")) {
@@ -143,8 +168,12 @@ std::optional<ImportArguments> import_arguments(std::span<const std::string_view
       parsed.output = *value;
     } else if (argument == "--append") {
       parsed.append = true;
+    } else if (argument == "--replace") {
+      parsed.replace = true;
+    } else if (argument == "--exact") {
+      parsed.exact = true;
     } else if (argument == "--lossy") {
-      parsed.lossy = true;
+      lossy = true;
     } else if (argument.size() > 1 && argument.front() == '-') {
       usage(err, "unknown option " + std::string(argument), kImportUsage);
       return std::nullopt;
@@ -156,8 +185,19 @@ std::optional<ImportArguments> import_arguments(std::span<const std::string_view
     usage(err, "import needs a file of contacts, or - for standard input", kImportUsage);
     return std::nullopt;
   }
-  if (parsed.append && parsed.output.empty()) {
-    usage(err, "--append adds to the database named by --output", kImportUsage);
+  if ((parsed.append || parsed.replace) && parsed.output.empty()) {
+    usage(err,
+          std::string(parsed.append ? "--append adds to" : "--replace writes") +
+              " the database named by --output",
+          kImportUsage);
+    return std::nullopt;
+  }
+  if (parsed.append && parsed.replace) {
+    usage(err, "--append and --replace ask for opposite things", kImportUsage);
+    return std::nullopt;
+  }
+  if (parsed.exact && lossy) {
+    usage(err, "--exact and --lossy ask for opposite things", kImportUsage);
     return std::nullopt;
   }
   return parsed;
@@ -175,16 +215,17 @@ int export_contacts(const ExportArguments& arguments, CommandStreams streams) {
     say(streams.err, database + ": the database file could not be read");
     return kStatusUsageOrFile;
   }
-  if (arguments.format == Format::csv) {
+  if (arguments.format == ContactFormat::csv) {
     streams.out << csv_header();
   }
+  const std::vector<std::string> uids = entry_uids(*table);
   for (std::int16_t k = 0; k < table->add_count; ++k) {
     const auto row = static_cast<std::size_t>(k);
     const std::string_view name = table->name[row].view();
     const std::string_view address = table->add[row].view();
-    streams.out << (arguments.format == Format::csv
+    streams.out << (arguments.format == ContactFormat::csv
                         ? csv_row_of_entry(name, address, table->phone[row])
-                        : vcard_of_entry(name, address, table->phone[row]));
+                        : vcard_of_entry(name, address, table->phone[row], uids[row]));
   }
   streams.out.flush();
   if (!streams.out) {
@@ -206,161 +247,6 @@ int export_contacts(const ExportArguments& arguments, CommandStreams streams) {
   return status;
 }
 
-// A contact's name as a report shows it: control characters as '?', a long name cut short.
-std::string shown_name(const Contact& contact) {
-  if (contact.name.text.empty()) {
-    return "(no name)";
-  }
-  std::string shown = "\"";
-  std::string_view text = contact.name.text;
-  std::size_t end = std::min(text.size(), kShownNameBytes);
-  while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) {
-    --end;
-  }
-  for (const char byte : text.substr(0, end)) {
-    shown.push_back(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F ? '?' : byte);
-  }
-  if (end < text.size() || contact.name.cut) shown.append("...");
-  shown.push_back('"');
-  return shown;
-}
-
-// The contacts of every file in turn, turned into the table's entries.
-class Importer {
- public:
-  Importer(const ImportArguments& arguments, CommandStreams streams)
-      : arguments_(arguments), streams_(streams), table_(std::make_unique<EntryTable>()) {}
-
-  // False on a file that cannot be read as contacts; that has been said.
-  bool import_file(std::string_view file) {
-    const Format format = arguments_.format != Format::unset                 ? arguments_.format
-                          : file.ends_with(".csv") || file.ends_with(".CSV") ? Format::csv
-                                                                             : Format::vcard;
-    std::ifstream opened;
-    std::istream* in = &streams_.in;
-    const std::string name = file == "-" ? std::string("standard input") : std::string(file);
-    if (file != "-") {
-      std::error_code error;
-      if (std::filesystem::is_directory(std::filesystem::path(file), error)) {
-        say(streams_.err, name + ": is a folder, not a file of contacts");
-        return false;
-      }
-      opened.open(std::string(file), std::ios::binary);
-      if (!opened) {
-        say(streams_.err, name + ": cannot open the file");
-        return false;
-      }
-      in = &opened;
-    }
-    return format == Format::csv ? read_all<CsvReader>(*in, name)
-                                 : read_all<VcardReader>(*in, name);
-  }
-
-  const EntryTable& table() const { return *table_; }
-  bool reported() const { return reported_; }
-
- private:
-  template <typename Reader>
-  bool read_all(std::istream& in, const std::string& name) {
-    Reader reader;
-    std::vector<char> chunk(kReadBytes);
-    bool good = true;
-    while (good && in) {
-      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      const auto count = static_cast<std::size_t>(in.gcount());
-      if (count == 0) break;
-      good = reader.feed(std::string_view(chunk.data(), count));
-      take_all(reader, name);
-    }
-    if (in.bad()) {
-      say(streams_.err, name + ": a read failed");
-      return false;
-    }
-    if (good) {
-      good = reader.finish();
-      take_all(reader, name);
-    }
-    if (!good) {
-      const ReadFailure& failure = *reader.failure();
-      say(streams_.err, name + ":" + std::to_string(failure.line) + ": " + failure.message);
-      return false;
-    }
-    return true;
-  }
-
-  template <typename Reader>
-  void take_all(Reader& reader, const std::string& name) {
-    while (std::optional<Contact> contact = reader.take()) {
-      store(*contact, name);
-    }
-  }
-
-  void store(const Contact& contact, const std::string& file) {
-    ContactEntry entry = entry_of_contact(contact);
-    const bool full = table_->add_count == kMaxEntries;
-    if (full) {
-      entry.problems.push_back(EntryProblem::table_full);
-    }
-    const bool stored = !full && (entry.problems.empty() || arguments_.lossy);
-    if (!entry.problems.empty()) {
-      reported_ = true;
-      std::string line =
-          file + ":" + std::to_string(contact.line) + ": " + shown_name(contact) + ": ";
-      for (std::size_t index = 0; index < entry.problems.size(); ++index) {
-        if (index > 0) line.append("; ");
-        line.append(describe(entry.problems[index], contact));
-      }
-      line.append(stored ? " (stored with what fits)" : " (left out)");
-      say(streams_.err, line);
-    }
-    if (stored) {
-      const auto row = static_cast<std::size_t>(table_->add_count);
-      table_->name[row].assign(entry.name);
-      table_->add[row].assign(entry.address);
-      table_->phone[row] = entry.phone;
-      ++table_->add_count;
-    }
-  }
-
-  const ImportArguments& arguments_;
-  CommandStreams streams_;
-  std::unique_ptr<EntryTable> table_;
-  bool reported_ = false;
-};
-
-int import_contacts(const ImportArguments& arguments, CommandStreams streams,
-                    FileOperations& files) {
-  Importer importer(arguments, streams);
-  for (const std::string_view file : arguments.files) {
-    // Nothing is written unless every file was read: a database of part of them is no answer.
-    if (!importer.import_file(file)) {
-      return kStatusUsageOrFile;
-    }
-  }
-  const EntryTable& table = importer.table();
-  if (arguments.output.empty()) {
-    streams.out << records_of(table);
-    streams.out.flush();
-    if (!streams.out) {
-      say(streams.err, "the database could not be written to standard output");
-      return kStatusUsageOrFile;
-    }
-  } else {
-    const SaveMode mode = arguments.append ? SaveMode::append : SaveMode::replace;
-    const SaveOutcome outcome = save_database(files, table, arguments.output, mode);
-    if (outcome != SaveOutcome::saved) {
-      const char* why = outcome == SaveOutcome::not_opened
-                            ? ": cannot open the database file; nothing was written"
-                        : outcome == SaveOutcome::busy
-                            ? ": another program is saving there; nothing was written"
-                            : ": the database file could not be written; it is as it was";
-      say(streams.err, std::string(arguments.output) + why);
-      return kStatusUsageOrFile;
-    }
-  }
-  return importer.reported() ? kStatusReported : kStatusExact;
-}
-
 }  // namespace
 
 std::optional<int> run_contacts_command(std::span<const std::string_view> arguments,
@@ -370,10 +256,12 @@ std::optional<int> run_contacts_command(std::span<const std::string_view> argume
   }
   const std::span<const std::string_view> rest = arguments.subspan(1);
   if (arguments.front() == "export") {
+    if (asks_for_help(rest)) return help(streams.out, kExportUsage, kExportHelp);
     const std::optional<ExportArguments> parsed = export_arguments(rest, streams.err);
     return parsed ? export_contacts(*parsed, streams) : kStatusUsageOrFile;
   }
   if (arguments.front() == "import") {
+    if (asks_for_help(rest)) return help(streams.out, kImportUsage, kImportHelp);
     const std::optional<ImportArguments> parsed = import_arguments(rest, streams.err);
     return parsed ? import_contacts(*parsed, streams, files) : kStatusUsageOrFile;
   }

@@ -20,6 +20,7 @@
 #include "console/backend/piped_input.h"
 #include "console/clock.h"
 #include "console/program_exit.h"
+#include "dbfile/database_path.h"
 #include "dbfile/posix_file_operations.h"
 
 namespace {
@@ -66,7 +67,8 @@ int main(int argc, char* argv[]) {
   }
   PosixFileOperations files;
   if (command_line.action == CommandLineAction::contacts) {
-    return run_contacts_command(arguments, {std::cin, std::cout, std::cerr}, files)
+    const std::string code_set = users_code_set();
+    return run_contacts_command(arguments, {std::cin, std::cout, std::cerr, code_set}, files)
         .value_or(kStatusUsageError);
   }
   const AppSetup setup{

@@ -14,18 +14,6 @@ namespace {
 
 constexpr std::uint8_t kFirstHighByte = 0x80;
 
-// The user's code set as the environment names it. The program's own locale may have been
-// changed to draw the screen, so it is asked afresh.
-std::string users_code_set() {
-  const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (user == static_cast<locale_t>(nullptr)) {
-    return "UTF-8";
-  }
-  std::string code_set = nl_langinfo_l(CODESET, user);
-  freelocale(user);
-  return code_set;
-}
-
 std::optional<std::string> converted(const std::string& utf8, std::string_view code_set) {
   const std::string target(code_set);
   const iconv_t converter = iconv_open(target.c_str(), "UTF-8");
@@ -52,6 +40,21 @@ std::optional<std::string> converted(const std::string& utf8, std::string_view c
 
 }  // namespace
 
+// The program's own locale may have been changed to draw the screen, so it is asked afresh.
+std::string users_code_set() {
+  const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (user == static_cast<locale_t>(nullptr)) {
+    return "UTF-8";
+  }
+  std::string code_set = nl_langinfo_l(CODESET, user);
+  freelocale(user);
+  return code_set;
+}
+
+bool takes_utf8(std::string_view code_set) {
+  return code_set == "UTF-8" || code_set == "ANSI_X3.4-1968";
+}
+
 std::optional<std::string> system_path_of(std::string_view typed) {
   return system_path_of(typed, users_code_set());
 }
@@ -69,8 +72,7 @@ std::optional<std::string> system_path_of(std::string_view typed, std::string_vi
       plain = false;
     }
   }
-  // The C locale names no letters beyond ASCII; UTF-8 is then what file names are in.
-  if (plain || code_set == "UTF-8" || code_set == "ANSI_X3.4-1968") {
+  if (plain || takes_utf8(code_set)) {
     return utf8;
   }
   return converted(utf8, code_set);

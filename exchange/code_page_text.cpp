@@ -1,8 +1,10 @@
 #include "exchange/code_page_text.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
+#include "exchange/letter_folding.h"
 #include "text/cp437.h"
 
 namespace addressbook {
@@ -18,6 +20,22 @@ constexpr unsigned kHighestCharacter = 0x10FFFF;
 // zero byte that ends a table text.
 constexpr bool storable_in_database(std::uint8_t byte) {
   return byte != 0x00 && (byte < 0x09 || byte > 0x0D) && byte != 0x1A;
+}
+
+// The characters of bytes 0x80-0x9F in Windows-1252; 0 where it defines none.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+bool control_character(char32_t character) {
+  return character < kFirstAscii || (character >= 0x7F && character < 0xA0);
+}
+
+void note_once(std::u32string& characters, char32_t character) {
+  if (characters.size() < kNamedCharacters && characters.find(character) == std::u32string::npos) {
+    characters.push_back(character);
+  }
 }
 
 bool continuation(std::string_view text, std::size_t position) {
@@ -104,18 +122,57 @@ CodePageText code_page_from_utf8(std::string_view utf8) {
       result.bytes.push_back(static_cast<char>(character));
       continue;
     }
-    const std::optional<std::uint8_t> byte = byte_of_glyph(character);
-    if (!byte) {
-      result.outside_code_page = true;
-      result.bytes.push_back(kStandIn);
-    } else if (!storable_in_database(*byte)) {
+    if (control_character(character)) {
       result.not_storable = true;
       result.bytes.push_back(kStandIn);
-    } else {
-      result.bytes.push_back(static_cast<char>(*byte));
+      continue;
+    }
+    if (const std::optional<std::uint8_t> byte = byte_of_glyph(character)) {
+      if (storable_in_database(*byte)) {
+        result.bytes.push_back(static_cast<char>(*byte));
+      } else {
+        result.not_storable = true;
+        result.bytes.push_back(kStandIn);
+      }
+      continue;
+    }
+    const std::u32string nearest = nearest_letters(character);
+    if (nearest.empty()) {
+      note_once(result.missing, character);
+      result.bytes.push_back(kStandIn);
+      continue;
+    }
+    note_once(result.folded, character);
+    for (const char32_t letter : nearest) {
+      // Every nearest letter is ASCII or has a byte of its own.
+      result.bytes.push_back(static_cast<char>(byte_of_glyph(letter).value_or(kStandIn)));
     }
   }
   return result;
+}
+
+std::string utf8_from_windows_1252(std::string_view bytes, bool& invalid) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 4);
+  for (const char byte : bytes) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    char32_t character = code;
+    if (code >= 0x80 && code < 0xA0) {
+      character = kWindows1252High[code - 0x80];
+      if (character == 0) {
+        invalid = true;
+        character = kReplacementCharacter;
+      }
+    }
+    append_utf8(text, character);
+  }
+  return text;
+}
+
+std::string utf8_from_unnamed(std::string_view bytes, bool& invalid) {
+  bool not_utf8 = false;
+  std::string text = valid_utf8(bytes, not_utf8);
+  return not_utf8 ? utf8_from_windows_1252(bytes, invalid) : text;
 }
 
 }  // namespace addressbook

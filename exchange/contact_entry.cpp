@@ -1,9 +1,13 @@
 #include "exchange/contact_entry.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <climits>
 
+#include "exchange/code_page_text.h"
 #include "model/entry_table.h"
+#include "text/cp437.h"
 
 namespace addressbook {
 
@@ -11,85 +15,243 @@ namespace {
 
 // What a table entry holds where the contact has nothing: a field may not be empty.
 constexpr std::string_view kNothing = "-";
-
-void add_problem(std::vector<EntryProblem>& problems, EntryProblem problem) {
-  if (std::find(problems.begin(), problems.end(), problem) == problems.end()) {
-    problems.push_back(problem);
-  }
-}
-
-// The code page bytes of a text within limit, noting every way they differ from it.
-std::string table_text(const ContactText& text, int limit, EntryProblem empty,
-                       EntryProblem too_long, std::vector<EntryProblem>& problems) {
-  CodePageText bytes = code_page_from_utf8(text.text);
-  if (text.invalid || bytes.invalid_utf8) {
-    add_problem(problems, EntryProblem::invalid_text);
-  }
-  if (bytes.outside_code_page) {
-    add_problem(problems, EntryProblem::outside_code_page);
-  }
-  if (bytes.not_storable) {
-    add_problem(problems, EntryProblem::not_storable_character);
-  }
-  if (bytes.bytes.empty()) {
-    add_problem(problems, empty);
-    return std::string(kNothing);
-  }
-  if (text.cut || chkstrdig(bytes.bytes, limit) == -1) {
-    add_problem(problems, too_long);
-    bytes.bytes.resize(std::min(bytes.bytes.size(), static_cast<std::size_t>(limit)));
-  }
-  return bytes.bytes;
-}
+constexpr std::size_t kShownBytes = 60;
 
 bool is_digit(char byte) {
   return byte >= '0' && byte <= '9';
 }
 
-std::int64_t table_phone(const Contact& contact, std::vector<EntryProblem>& problems) {
-  const std::size_t earlier_problems = problems.size();
-  if (contact.phone_count > 1) {
-    add_problem(problems, EntryProblem::several_phones);
+bool continuation_byte(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
+std::string_view kind_word(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::mobile:
+      return "mobile";
+    case ValueKind::home:
+      return "home";
+    case ValueKind::work:
+      return "work";
+    case ValueKind::fax:
+      return "fax";
+    case ValueKind::pager:
+      return "pager";
+    case ValueKind::other:
+      break;
   }
-  if (contact.phone.invalid) {
-    add_problem(problems, EntryProblem::invalid_text);
+  return "other";
+}
+
+// "the mobile number", "the preferred address", "the number": the kept one by what it is.
+std::string kept_words(const ContactValue& value, std::string_view noun) {
+  std::string words = "the ";
+  if (value.kind != ValueKind::other) {
+    words.append(kind_word(value.kind)).push_back(' ');
+  } else if (value.preference != 0) {
+    words.append("preferred ");
   }
-  std::string digits = phone_digits(contact.phone.text);
-  if (digits.empty()) {
-    add_problem(problems, EntryProblem::no_phone);
-    return 0;
+  return words.append(noun);
+}
+
+std::string utf8_of(std::u32string_view characters) {
+  std::string text;
+  for (std::size_t index = 0; index < characters.size(); ++index) {
+    if (index > 0) text.append(", ");
+    append_utf8(text, characters[index]);
   }
-  const bool signed_number = digits.front() == '+' || digits.front() == '-';
-  const std::string_view number = std::string_view(digits).substr(signed_number ? 1 : 0);
-  if (number.empty() || !std::all_of(number.begin(), number.end(), is_digit)) {
-    add_problem(problems, EntryProblem::phone_not_one_number);
-  } else if (digits.front() == '+') {
-    add_problem(problems, EntryProblem::phone_leading_plus);
+  return text;
+}
+
+// "the name "Łukasz" is stored as "Lukasz" (code page 437 has no Ł)".
+std::string changed_words(std::string_view field, const ContactText& text,
+                          const CodePageText& bytes, const std::string& stored) {
+  std::vector<std::string> reasons;
+  if (!bytes.folded.empty() || !bytes.missing.empty()) {
+    reasons.push_back("code page 437 has no " + utf8_of(bytes.folded + bytes.missing));
   }
-  if (number.size() > 1 && number.front() == '0') {
-    add_problem(problems, EntryProblem::phone_leading_zero);
+  if (bytes.not_storable) {
+    reasons.emplace_back("\"?\" for characters a database file cannot hold");
   }
-  if (contact.phone.cut || chkstrdig(digits, kPhoneTextLimit) == -1) {
-    add_problem(problems, EntryProblem::phone_too_long);
-    digits.resize(static_cast<std::size_t>(kPhoneTextLimit));
+  if (bytes.invalid_utf8 || text.invalid) {
+    reasons.emplace_back("\"?\" for bytes that are not text");
   }
-  const std::int64_t stored = phone_from_text(digits);
-  // Whatever else the number cannot keep ("-0", say) still shows in its written form.
-  if (problems.size() == earlier_problems && std::to_string(stored) != digits) {
-    add_problem(problems, EntryProblem::phone_not_one_number);
+  std::string words = "the " + std::string(field) + ' ' + quoted_value(text.text, text.cut) +
+                      " is stored as " + quoted_value(utf8_from_code_page(stored)) + " (";
+  for (std::size_t index = 0; index < reasons.size(); ++index) {
+    if (index > 0) words.append("; ");
+    words.append(reasons[index]);
+  }
+  return words + ')';
+}
+
+struct TextField {
+  std::string_view noun;  // "name"
+  int limit;
+  LossKind none;
+  LossKind cut;
+  LossKind changed;
+};
+
+// The code page bytes of a text within its limit, with every way they differ from it.
+std::string table_text(const ContactText& text, const TextField& field, std::vector<Loss>& losses) {
+  CodePageText bytes = code_page_from_utf8(text.text);
+  if (bytes.bytes.empty()) {
+    losses.push_back({field.none, "no " + std::string(field.noun) + ": stored as \"-\""});
+    return std::string(kNothing);
+  }
+  const auto limit = static_cast<std::size_t>(field.limit);
+  const bool cut = text.cut || bytes.bytes.size() > limit;
+  std::string stored = bytes.bytes.substr(0, limit);
+  if (bytes.changed() || text.invalid) {
+    losses.push_back({field.changed, changed_words(field.noun, text, bytes, stored)});
+  }
+  if (cut) {
+    std::string words = "the " + std::string(field.noun) + " is cut to its first " +
+                        std::to_string(field.limit) + " characters";
+    // A name is short enough to show what is left of it.
+    if (field.limit <= kNameLimit) words += ": " + quoted_value(utf8_from_code_page(stored));
+    losses.push_back({field.cut, std::move(words)});
   }
   return stored;
 }
 
+// "; left out 5551234 (home), 5559876 (work), and 2 more" for every value but the kept one.
+std::string left_out_words(const std::vector<ContactValue>& values, std::size_t kept,
+                           std::size_t not_kept, bool quoted) {
+  std::string words = "; left out ";
+  bool first = true;
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    if (index == kept) continue;
+    if (!first) words.append(", ");
+    first = false;
+    const ContactText& text = values[index].text;
+    words.append(quoted ? quoted_value(text.text, text.cut) : shown_value(text.text, text.cut));
+    words.append(" (").append(kind_word(values[index].kind)).push_back(')');
+  }
+  if (not_kept > 0) words.append(", and " + std::to_string(not_kept) + " more");
+  return words;
+}
+
+std::string trimmed_phone(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+std::int64_t table_phone(const ContactText& text, std::vector<Loss>& losses) {
+  const std::string shown = shown_value(trimmed_phone(text.text), text.cut);
+  std::string digits = phone_digits(text.text);
+  if (digits.empty()) {
+    losses.push_back({LossKind::no_phone, "no phone number: stored as 0"});
+    return 0;
+  }
+  std::string_view rest = digits;
+  const bool plus = rest.front() == '+';
+  const bool minus = rest.front() == '-';
+  if (plus || minus) rest.remove_prefix(1);
+  if (rest.empty() || !is_digit(rest.front())) {
+    losses.push_back(
+        {LossKind::phone_not_a_number,
+         "the phone " + quoted_value(text.text, text.cut) + " holds no number: stored as 0"});
+    return 0;
+  }
+  if (plus) {
+    losses.push_back({LossKind::leading_plus, "the leading + of " + shown + " is not kept"});
+  }
+  const std::size_t digit_count =
+      static_cast<std::size_t>(std::find_if_not(rest.begin(), rest.end(), is_digit) - rest.begin());
+  // Zeros before the first other digit are lost, and all of them but one of a number of zeros.
+  std::size_t zeros = std::min(rest.find_first_not_of('0'), digit_count);
+  if (zeros == digit_count) --zeros;
+  if (zeros > 0) {
+    losses.push_back({LossKind::leading_zero,
+                      "the leading " + std::string(zeros, '0') + " of " + shown + " is not kept"});
+  }
+  std::string number = (minus ? "-" : "") + std::string(rest.substr(zeros, digit_count - zeros));
+  const auto limit = static_cast<std::size_t>(kPhoneTextLimit);
+  if (text.cut || number.size() > limit) {
+    number.resize(std::min(number.size(), limit));
+    losses.push_back({LossKind::phone_cut, "only the first " + std::to_string(kPhoneTextLimit) +
+                                               " characters of " + shown + " are kept: " + number});
+  }
+  const std::int64_t stored = phone_from_text(number);
+  if (digit_count < rest.size() || std::to_string(stored) != number) {
+    losses.push_back(
+        {LossKind::phone_part, "only " + std::to_string(stored) + " of " + shown + " is kept"});
+  }
+  return stored;
+}
+
+int rank_of_preference(int preference) {
+  return preference == 0 ? INT_MAX : preference;
+}
+
 }  // namespace
+
+std::size_t chosen_value(const std::vector<ContactValue>& values) {
+  std::size_t best = 0;
+  for (std::size_t index = 1; index < values.size(); ++index) {
+    const ContactValue& value = values[index];
+    const ContactValue& kept = values[best];
+    const int rank = rank_of_preference(value.preference);
+    const int kept_rank = rank_of_preference(kept.preference);
+    if (rank < kept_rank || (rank == kept_rank && value.kind < kept.kind)) best = index;
+  }
+  return best;
+}
+
+ContactEntry entry_of_contact(const Contact& contact) {
+  ContactEntry entry;
+  entry.empty = contact.name.text.empty() && contact.addresses.empty() && contact.phones.empty();
+  entry.name = table_text(
+      contact.name,
+      {"name", kNameLimit, LossKind::no_name, LossKind::name_cut, LossKind::name_changed},
+      entry.losses);
+  if (contact.addresses.empty()) {
+    entry.losses.push_back({LossKind::no_address, "no address: stored as \"-\""});
+    entry.address = std::string(kNothing);
+  } else {
+    const std::size_t kept = chosen_value(contact.addresses);
+    const ContactValue& address = contact.addresses[kept];
+    if (contact.addresses.size() > 1 || contact.addresses_not_kept > 0) {
+      entry.losses.push_back(
+          {LossKind::other_addresses,
+           "kept " + kept_words(address, "address") + ' ' +
+               quoted_value(address.text.text, address.text.cut) +
+               left_out_words(contact.addresses, kept, contact.addresses_not_kept, true)});
+    }
+    entry.address = table_text(address.text,
+                               {"address", kAddressLimit, LossKind::no_address,
+                                LossKind::address_cut, LossKind::address_changed},
+                               entry.losses);
+  }
+  if (contact.phones.empty()) {
+    entry.losses.push_back({LossKind::no_phone, "no phone number: stored as 0"});
+    return entry;
+  }
+  const std::size_t kept = chosen_value(contact.phones);
+  std::vector<Loss> phone_losses;
+  entry.phone = table_phone(contact.phones[kept].text, phone_losses);
+  if (contact.phones.size() > 1 || contact.phones_not_kept > 0) {
+    entry.losses.push_back(
+        {LossKind::other_phones,
+         "kept " + kept_words(contact.phones[kept], "number") + ' ' + std::to_string(entry.phone) +
+             left_out_words(contact.phones, kept, contact.phones_not_kept, false)});
+  }
+  entry.losses.insert(entry.losses.end(), phone_losses.begin(), phone_losses.end());
+  return entry;
+}
 
 std::string address_on_one_line(std::string_view text) {
   std::string line;
   line.reserve(text.size());
-  for (const char byte : text) {
-    if (byte == '\n') {
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const char byte = text[index];
+    if (byte == '\r' && index + 1 < text.size() && text[index + 1] == '\n') continue;
+    if (byte == '\n' || byte == '\r') {
       line.append(", ");
-    } else if (byte != '\r') {
+    } else {
       line.push_back(byte);
     }
   }
@@ -102,8 +264,19 @@ std::string phone_digits(std::string_view text) {
       std::tolower(static_cast<unsigned char>(text[2])) == 'l' && text[3] == ':') {
     text.remove_prefix(4);
   }
+  // Blanks and hyphens of Unicode, as phones and spreadsheets write them between digits.
+  constexpr std::array<std::string_view, 5> kWideSeparators = {
+      "\xC2\xA0", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\xAF", "\xE2\x80\x89"};
   std::string digits;
   for (std::size_t index = 0; index < text.size(); ++index) {
+    const std::string_view rest = text.substr(index);
+    const auto* wide =
+        std::find_if(kWideSeparators.begin(), kWideSeparators.end(),
+                     [rest](std::string_view mark) { return rest.starts_with(mark); });
+    if (wide != kWideSeparators.end()) {
+      index += wide->size() - 1;
+      continue;
+    }
     const char byte = text[index];
     const bool sign =
         byte == '-' && digits.empty() && index + 1 < text.size() && is_digit(text[index + 1]);
@@ -115,56 +288,19 @@ std::string phone_digits(std::string_view text) {
   return digits;
 }
 
-std::string describe(EntryProblem problem, const Contact& contact) {
-  switch (problem) {
-    case EntryProblem::no_name:
-      return "no name";
-    case EntryProblem::name_too_long:
-      return "a name longer than " + std::to_string(kNameLimit) + " bytes";
-    case EntryProblem::no_address:
-      return "no address";
-    case EntryProblem::address_too_long:
-      return "an address longer than " + std::to_string(kAddressLimit) + " bytes";
-    case EntryProblem::outside_code_page:
-      return "characters outside the code page";
-    case EntryProblem::not_storable_character:
-      return "characters a database file cannot hold";
-    case EntryProblem::invalid_text:
-      return "bytes that are not text in their character set";
-    case EntryProblem::no_phone:
-      return "no phone";
-    case EntryProblem::phone_not_one_number:
-      return "a phone that is not one number";
-    case EntryProblem::phone_too_long:
-      return "a phone longer than " + std::to_string(kPhoneTextLimit) + " characters";
-    case EntryProblem::phone_leading_zero:
-      return "a leading zero the number cannot keep";
-    case EntryProblem::phone_leading_plus:
-      return "a leading \"+\" the number cannot keep";
-    case EntryProblem::several_phones:
-      return contact.phone_preferred ? "several phone numbers (the preferred one is used)"
-                                     : "several phone numbers (the first is used)";
-    case EntryProblem::several_addresses:
-      return contact.address_preferred ? "several addresses (the preferred one is used)"
-                                       : "several addresses (the first is used)";
-    case EntryProblem::table_full:
-      return "more than " + std::to_string(kMaxEntries) + " contacts (the first " +
-             std::to_string(kMaxEntries) + " are kept)";
+std::string shown_value(std::string_view text, bool cut) {
+  std::size_t end = std::min(text.size(), kShownBytes);
+  while (end < text.size() && end > 0 && continuation_byte(text[end])) --end;
+  std::string shown;
+  for (const char byte : text.substr(0, end)) {
+    shown.push_back(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F ? '?' : byte);
   }
-  return {};
+  if (end < text.size() || cut) shown.append("...");
+  return shown;
 }
 
-ContactEntry entry_of_contact(const Contact& contact) {
-  ContactEntry entry;
-  entry.name = table_text(contact.name, kNameLimit, EntryProblem::no_name,
-                          EntryProblem::name_too_long, entry.problems);
-  entry.address = table_text(contact.address, kAddressLimit, EntryProblem::no_address,
-                             EntryProblem::address_too_long, entry.problems);
-  if (contact.address_count > 1) {
-    add_problem(entry.problems, EntryProblem::several_addresses);
-  }
-  entry.phone = table_phone(contact, entry.problems);
-  return entry;
+std::string quoted_value(std::string_view text, bool cut) {
+  return '"' + shown_value(text, cut) + '"';
 }
 
 }  // namespace addressbook

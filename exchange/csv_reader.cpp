@@ -12,91 +12,76 @@ namespace {
 
 // Columns behind these are never read: a header cannot make the reader hold more.
 constexpr std::size_t kMaxColumns = 1024;
+// A first row longer than this is cut into fields as it is, whatever separator it holds.
+constexpr std::size_t kMaxHeaderBytes = std::size_t{1024} * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Google writes several values of one field into one cell between these.
+constexpr std::string_view kGoogleValueSeparator = ":::";
 
-constexpr std::array<std::string_view, 5> kNameColumns = {"name", "full name", "display name",
-                                                          "formatted name", "fn"};
-constexpr std::array<std::string_view, 7> kAddressColumns = {
-    "address",        "home address",   "work address", "business address",
-    "postal address", "street address", "label"};
-constexpr std::array<std::string_view, 12> kPhoneColumns = {
-    "phone",      "phone number",   "telephone",     "tel",
-    "mobile",     "mobile phone",   "cell phone",    "home phone",
-    "work phone", "business phone", "primary phone", "other phone"};
+constexpr std::size_t kFirstAddressPart = static_cast<std::size_t>(ColumnRole::street);
+constexpr std::size_t kAddressParts =
+    static_cast<std::size_t>(ColumnRole::country) - kFirstAddressPart + 1;
 
-std::string column_key(std::string_view header) {
-  const std::size_t first = header.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  header = header.substr(first, header.find_last_not_of(" \t") - first + 1);
-  std::string key;
-  for (const char byte : header) {
-    key.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte);
-  }
-  return key;
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-template <std::size_t Count>
-bool among(const std::array<std::string_view, Count>& names, std::string_view key) {
-  return std::find(names.begin(), names.end(), key) != names.end();
+bool is_name(ColumnRole role) {
+  return role == ColumnRole::full_name || role == ColumnRole::given_name ||
+         role == ColumnRole::middle_name || role == ColumnRole::family_name;
 }
+
+bool is_address(ColumnRole role) {
+  return role >= ColumnRole::formatted_address && role <= ColumnRole::country;
+}
+
+void join(std::string& joined, std::string_view part, std::string_view separator) {
+  if (part.empty()) return;
+  if (!joined.empty()) joined.append(separator);
+  joined.append(part);
+}
+
+void join(ContactText& joined, const ContactText& part, std::string_view separator) {
+  join(joined.text, trimmed(part.text), separator);
+  joined.cut = joined.cut || part.cut;
+  joined.invalid = joined.invalid || part.invalid;
+}
+
+bool holds_text(const ContactText& text) {
+  return !trimmed(text.text).empty() || text.cut || text.invalid;
+}
+
+// A bytes' last character cut off part-way is no character: it goes, rather than turn the
+// whole field into Windows-1252.
+std::string_view without_cut_character(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0U) == 0x80U) continue;
+    const std::size_t length = byte >= 0xF0U ? 4 : byte >= 0xE0U ? 3 : byte >= 0xC0U ? 2 : 1;
+    return length > back ? bytes.substr(0, bytes.size() - back) : bytes;
+  }
+  return bytes;
+}
+
+// One address of a row, gathered from the columns of its group.
+struct AddressParts {
+  ContactText formatted;
+  std::array<ContactText, kAddressParts> parts;  // street to country, by role
+  ValueKind kind = ValueKind::other;
+  int preference = 0;
+  bool any = false;
+};
 
 }  // namespace
 
 bool CsvReader::feed(std::string_view bytes) {
-  for (std::size_t position = 0; position < bytes.size() && !failure_; ++position) {
-    const char byte = bytes[position];
-    switch (state_) {
-      case State::field_start:
-        if (byte == '"') {
-          state_ = State::quoted;
-        } else if (byte == ',') {
-          end_field();
-        } else if (byte == '\n') {
-          end_field();
-          end_row();
-        } else if (byte != '\r') {
-          state_ = State::unquoted;
-          field_byte(byte);
-        }
-        break;
-      case State::unquoted:
-        if (byte == ',') {
-          end_field();
-          state_ = State::field_start;
-        } else if (byte == '\n') {
-          end_field();
-          end_row();
-          state_ = State::field_start;
-        } else if (byte != '\r') {
-          field_byte(byte);
-        }
-        break;
-      case State::quoted:
-        if (byte == '"') {
-          state_ = State::quote_in_quoted;
-        } else {
-          if (byte == '\n') ++line_;
-          field_byte(byte);
-        }
-        break;
-      case State::quote_in_quoted:
-        if (byte == '"') {
-          field_byte('"');
-          state_ = State::quoted;
-        } else if (byte == ',') {
-          end_field();
-          state_ = State::field_start;
-        } else if (byte == '\n') {
-          end_field();
-          end_row();
-          state_ = State::field_start;
-        } else if (byte != '\r') {
-          fail(line_, "text after the closing quote of a field");
-        }
-        break;
-    }
+  if (failure_) return false;
+  if (separator_known_) {
+    consume(bytes);
+  } else {
+    wait_for_header(bytes);
   }
   return !failure_;
 }
@@ -105,6 +90,8 @@ bool CsvReader::finish() {
   if (failure_) {
     return false;
   }
+  if (!separator_known_) choose_separator();
+  if (failure_) return false;
   if (state_ == State::quoted) {
     fail(row_line_, "a quoted field that begins in this row has no closing quote");
     return false;
@@ -126,9 +113,114 @@ std::optional<Contact> CsvReader::take() {
   return contact;
 }
 
+void CsvReader::wait_for_header(std::string_view bytes) {
+  header_bytes_.append(bytes);
+  for (; header_scanned_ < header_bytes_.size(); ++header_scanned_) {
+    const char byte = header_bytes_[header_scanned_];
+    if (byte == '"') header_quoted_ = !header_quoted_;
+    if (!header_quoted_ && (byte == '\n' || byte == '\r')) {
+      choose_separator();
+      return;
+    }
+  }
+  if (header_bytes_.size() >= kMaxHeaderBytes) choose_separator();
+}
+
+void CsvReader::choose_separator() {
+  std::string waiting;
+  waiting.swap(header_bytes_);
+  std::string_view bytes = waiting;
+  std::size_t header_end = header_scanned_;
+  if (bytes.starts_with(kByteOrderMark)) {
+    bytes.remove_prefix(kByteOrderMark.size());
+    header_end -= std::min(header_end, kByteOrderMark.size());
+  }
+  const std::string_view header = bytes.substr(0, header_end);
+  bool quoted = false;
+  bool comma = false;
+  bool semicolon = false;
+  bool tab = false;
+  for (const char byte : header) {
+    if (byte == '"') quoted = !quoted;
+    if (quoted) continue;
+    comma = comma || byte == ',';
+    semicolon = semicolon || byte == ';';
+    tab = tab || byte == '\t';
+  }
+  separator_ = comma ? ',' : semicolon ? ';' : tab ? '\t' : ',';
+  separator_known_ = true;
+  consume(bytes);
+}
+
+void CsvReader::consume(std::string_view bytes) {
+  for (std::size_t position = 0; position < bytes.size() && !failure_; ++position) {
+    const char byte = bytes[position];
+    if (after_carriage_return_) {
+      after_carriage_return_ = false;
+      if (byte == '\n') continue;  // CR LF is one line end
+    }
+    switch (state_) {
+      case State::field_start:
+        if (byte == '"') {
+          state_ = State::quoted;
+        } else if (byte == separator_) {
+          end_field();
+        } else if (byte == '\n' || byte == '\r') {
+          line_end(byte);
+        } else {
+          state_ = State::unquoted;
+          field_byte(byte);
+        }
+        break;
+      case State::unquoted:
+        if (byte == separator_) {
+          end_field();
+          state_ = State::field_start;
+        } else if (byte == '\n' || byte == '\r') {
+          line_end(byte);
+        } else {
+          field_byte(byte);
+        }
+        break;
+      case State::quoted:
+        if (byte == '"') {
+          state_ = State::quote_in_quoted;
+        } else if (byte == '\n' || byte == '\r') {
+          ++line_;
+          after_carriage_return_ = byte == '\r';
+          field_byte('\n');
+        } else {
+          field_byte(byte);
+        }
+        break;
+      case State::quote_in_quoted:
+        if (byte == '"') {
+          field_byte('"');
+          state_ = State::quoted;
+        } else if (byte == separator_) {
+          end_field();
+          state_ = State::field_start;
+        } else if (byte == '\n' || byte == '\r') {
+          line_end(byte);
+        } else {
+          fail(line_, "text after the closing quote of a field");
+        }
+        break;
+    }
+  }
+}
+
+void CsvReader::line_end(char byte) {
+  end_field();
+  end_row();
+  state_ = State::field_start;
+  after_carriage_return_ = byte == '\r';
+}
+
 void CsvReader::field_byte(char byte) {
-  if (header_done_ &&
-      (field_index_ >= columns_.size() || columns_[field_index_] == Column::other)) {
+  if (byte != ' ' && byte != '\t') field_has_text_ = true;
+  if (header_done_ && (field_index_ >= columns_.size() ||
+                       columns_[field_index_].meaning.role == ColumnRole::other)) {
     row_has_text_ = true;
     return;
   }
@@ -142,26 +234,36 @@ void CsvReader::field_byte(char byte) {
 void CsvReader::end_field() {
   if (!header_done_) {
     if (columns_.size() < kMaxColumns) {
-      std::string_view header = field_;
-      if (columns_.empty() && header.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        header.remove_prefix(kByteOrderMark.size());
+      Column column;
+      column.meaning = column_meaning(field_);
+      const std::string_view header = trimmed(field_);
+      column.header = header.empty() ? "column " + std::to_string(columns_.size() + 1)
+                                     : shown_value(header, field_cut_);
+      if (!column.meaning.group.empty() || is_address(column.meaning.role)) {
+        const auto same_group =
+            std::find_if(columns_.begin(), columns_.end(), [&column](const Column& other) {
+              return other.meaning.group == column.meaning.group &&
+                     (is_address(other.meaning.role) || !other.meaning.group.empty());
+            });
+        column.group = same_group == columns_.end() ? groups_++ : same_group->group;
       }
-      const std::string key = column_key(header);
-      Column column = Column::other;
-      if (among(kNameColumns, key)) column = Column::name;
-      if (among(kAddressColumns, key)) column = Column::address;
-      if (among(kPhoneColumns, key)) column = Column::phone;
-      columns_.push_back(column);
+      columns_.push_back(std::move(column));
     }
-  } else if (field_index_ < columns_.size() && columns_[field_index_] != Column::other) {
-    ContactText& text = row_[field_index_];
-    text.invalid = false;
-    text.text = valid_utf8(field_, text.invalid);
-    text.cut = field_cut_;
-    if (!field_.empty()) row_has_text_ = true;
+  } else if (field_index_ < columns_.size()) {
+    if (columns_[field_index_].meaning.role != ColumnRole::other) {
+      ContactText& text = row_[field_index_];
+      text.invalid = false;
+      text.text =
+          utf8_from_unnamed(field_cut_ ? without_cut_character(field_) : field_, text.invalid);
+      text.cut = field_cut_;
+      if (!field_.empty()) row_has_text_ = true;
+    } else if (field_has_text_) {
+      row_unplaced_[field_index_] = true;
+    }
   }
   field_.clear();
   field_cut_ = false;
+  field_has_text_ = false;
   ++field_index_;
 }
 
@@ -178,45 +280,95 @@ void CsvReader::end_row() {
 }
 
 void CsvReader::header_row() {
-  if (std::find(columns_.begin(), columns_.end(), Column::name) == columns_.end()) {
-    fail(row_line_, "the first row names no name column (name, full name or display name)");
+  if (std::none_of(columns_.begin(), columns_.end(),
+                   [](const Column& column) { return is_name(column.meaning.role); })) {
+    fail(row_line_, "the first row names no column this program reads; it needs " +
+                        std::string(kUnderstoodColumns));
     return;
   }
   header_done_ = true;
   row_.resize(columns_.size());
+  row_unplaced_.assign(columns_.size(), false);
 }
 
 void CsvReader::data_row() {
   if (row_has_text_) {
     Contact contact;
     contact.line = row_line_;
+    std::array<ContactText, 4> names;  // full, given, middle, family
+    std::vector<AddressParts> addresses(groups_);
+    std::vector<std::string> labels(groups_);
     for (std::size_t index = 0; index < columns_.size(); ++index) {
-      ContactText& text = row_[index];
-      if (text.text.empty() && !text.cut && !text.invalid) {
-        continue;
+      const ColumnRole role = columns_[index].meaning.role;
+      if (role == ColumnRole::address_label || role == ColumnRole::phone_label) {
+        labels[columns_[index].group] = trimmed(row_[index].text);
       }
-      switch (columns_[index]) {
-        case Column::name:
-          if (contact.name.text.empty()) contact.name = std::move(text);
-          break;
-        case Column::address:
-          if (contact.address_count++ == 0) {
-            text.text = address_on_one_line(text.text);
-            contact.address = std::move(text);
+    }
+    for (std::size_t index = 0; index < columns_.size(); ++index) {
+      const Column& column = columns_[index];
+      const ColumnRole role = column.meaning.role;
+      const ContactText& text = row_[index];
+      if (!holds_text(text)) continue;
+      if (is_name(role)) {
+        ContactText& name =
+            names[static_cast<std::size_t>(role) - static_cast<std::size_t>(ColumnRole::full_name)];
+        if (name.text.empty()) join(name, text, " ");
+      } else if (is_address(role)) {
+        AddressParts& address = addresses[column.group];
+        address.any = true;
+        const std::string& label = labels[column.group];
+        address.kind = label.empty() ? column.meaning.kind : kind_of_label_text(label);
+        address.preference = label.starts_with('*') ? 1 : 0;
+        ContactText line = text;
+        line.text = address_on_one_line(text.text);
+        if (role == ColumnRole::formatted_address) {
+          join(address.formatted, line, ", ");
+        } else {
+          join(address.parts[static_cast<std::size_t>(role) - kFirstAddressPart], line, ", ");
+        }
+      } else if (role == ColumnRole::phone) {
+        const std::string& label =
+            column.meaning.group.empty() ? std::string() : labels[column.group];
+        const ValueKind kind = label.empty() ? column.meaning.kind : kind_of_label_text(label);
+        const int preference = column.meaning.preferred || label.starts_with('*') ? 1 : 0;
+        std::string_view rest = text.text;
+        while (true) {
+          const std::size_t separator = rest.find(kGoogleValueSeparator);
+          const std::string_view number = trimmed(rest.substr(0, separator));
+          if (!number.empty()) {
+            keep_value(contact.phones, contact.phones_not_kept,
+                       {{std::string(number), text.cut, text.invalid}, kind, preference});
           }
-          break;
-        case Column::phone:
-          if (contact.phone_count++ == 0) contact.phone = std::move(text);
-          break;
-        case Column::other:
-          break;
+          if (separator == std::string_view::npos) break;
+          rest.remove_prefix(separator + kGoogleValueSeparator.size());
+        }
       }
+    }
+    if (holds_text(names[0])) {
+      contact.name = std::move(names[0]);
+    } else {
+      for (std::size_t part = 1; part < names.size(); ++part) join(contact.name, names[part], " ");
+    }
+    for (AddressParts& address : addresses) {
+      if (!address.any) continue;
+      ContactText text = std::move(address.formatted);
+      if (!holds_text(text)) {
+        for (const ContactText& part : address.parts) join(text, part, ", ");
+      }
+      if (holds_text(text)) {
+        keep_value(contact.addresses, contact.addresses_not_kept,
+                   {std::move(text), address.kind, address.preference});
+      }
+    }
+    for (std::size_t index = 0; index < columns_.size(); ++index) {
+      if (row_unplaced_[index]) keep_unplaced(contact, columns_[index].header);
     }
     ready_.push_back(std::move(contact));
   }
   for (ContactText& text : row_) {
     text = ContactText{};
   }
+  row_unplaced_.assign(columns_.size(), false);
 }
 
 void CsvReader::fail(std::size_t line, std::string message) {

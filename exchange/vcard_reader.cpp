@@ -1,9 +1,8 @@
 #include "exchange/vcard_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
-#include <cstring>
-#include <vector>
 
 #include "exchange/code_page_text.h"
 #include "exchange/contact_entry.h"
@@ -102,12 +101,42 @@ std::string quoted_printable_decoded(std::string_view text) {
   return bytes;
 }
 
-// How one property's value is written.
+// How many properties of the kinds it reads one card keeps until it ends.
+constexpr std::size_t kKeptProperties = 4 * kKeptValues;
+
+// Properties that describe the card itself, or another property, rather than the person:
+// never named as unplaced.
+constexpr std::array<std::string_view, 13> kCardMatters = {
+    "VERSION", "PRODID",  "REV",    "UID",       "KIND",    "CLASS",  "NAME",
+    "SOURCE",  "PROFILE", "MAILER", "X-ABLABEL", "X-ABADR", "X-ABUID"};
+
+std::string upper_case(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char byte : text) out.push_back(upper(byte));
+  return out;
+}
+
+// How one property's value is written, and what it is for.
 struct ValueForm {
   bool quoted_printable = false;
   bool base64 = false;
-  std::string charset;       // upper case; empty for UTF-8
+  std::string charset;       // upper case; empty when none is named
   int rank = kNotPreferred;  // 1 is the most preferred
+  bool mobile = false;
+  bool home = false;
+  bool work = false;
+  bool fax = false;
+  bool pager = false;
+
+  ValueKind kind() const {
+    if (fax) return ValueKind::fax;
+    if (pager) return ValueKind::pager;
+    if (mobile) return ValueKind::mobile;
+    if (home) return ValueKind::home;
+    if (work) return ValueKind::work;
+    return ValueKind::other;
+  }
 };
 
 int preference_number(std::string_view text) {
@@ -128,13 +157,26 @@ std::string_view unquoted(std::string_view text) {
   return text;
 }
 
+// One word of TYPE, or a parameter of 2.1 named by its value alone.
+void read_type(std::string_view type, ValueForm& form) {
+  if (same_words(type, "PREF")) form.rank = std::min(form.rank, 1);
+  if (same_words(type, "CELL") || same_words(type, "MOBILE") || same_words(type, "IPHONE")) {
+    form.mobile = true;
+  }
+  if (same_words(type, "HOME")) form.home = true;
+  if (same_words(type, "WORK")) form.work = true;
+  if (same_words(type, "FAX")) form.fax = true;
+  if (same_words(type, "PAGER")) form.pager = true;
+}
+
 void read_parameter(std::string_view parameter, ValueForm& form) {
   const std::size_t equals = parameter.find('=');
   if (equals == std::string_view::npos) {
     // 2.1 names a parameter's value alone: ;QUOTED-PRINTABLE;PREF;WORK.
-    if (same_words(parameter, "QUOTED-PRINTABLE")) form.quoted_printable = true;
-    if (same_words(parameter, "BASE64")) form.base64 = true;
-    if (same_words(parameter, "PREF")) form.rank = std::min(form.rank, 1);
+    const std::string_view word = trimmed(parameter);
+    if (same_words(word, "QUOTED-PRINTABLE")) form.quoted_printable = true;
+    if (same_words(word, "BASE64")) form.base64 = true;
+    read_type(word, form);
     return;
   }
   const std::string_view key = trimmed(parameter.substr(0, equals));
@@ -143,42 +185,52 @@ void read_parameter(std::string_view parameter, ValueForm& form) {
     if (same_words(value, "QUOTED-PRINTABLE")) form.quoted_printable = true;
     if (same_words(value, "B") || same_words(value, "BASE64")) form.base64 = true;
   } else if (same_words(key, "CHARSET")) {
-    form.charset.clear();
-    for (const char byte : value) form.charset.push_back(upper(byte));
+    form.charset = upper_case(value);
   } else if (same_words(key, "TYPE")) {
     for (const std::string_view type : split_outside_quotes(value, ',')) {
-      if (same_words(unquoted(trimmed(type)), "PREF")) form.rank = std::min(form.rank, 1);
+      read_type(unquoted(trimmed(type)), form);
     }
   } else if (same_words(key, "PREF")) {
     form.rank = std::min(form.rank, preference_number(value));
   }
 }
 
+ValueForm form_of(std::string_view parameters) {
+  ValueForm form;
+  if (!parameters.empty()) {
+    for (const std::string_view parameter : split_outside_quotes(parameters, ';')) {
+      read_parameter(parameter, form);
+    }
+  }
+  return form;
+}
+
 // The value's bytes as UTF-8 text, before any unescaping.
-ContactText decoded(std::string_view value, bool cut, const ValueForm& form) {
+ContactText decoded(std::string_view value, bool cut, const ValueForm& form, bool version_21) {
   ContactText text;
-  text.cut = cut || value.size() > kKeptValueBytes;
-  value = value.substr(0, kKeptValueBytes);
+  text.cut = cut;
   const std::string bytes =
       form.quoted_printable ? quoted_printable_decoded(value) : std::string(value);
   if (form.base64) {
     text.invalid = true;
     return text;
   }
-  if (form.charset.empty() || form.charset == "UTF-8" || form.charset == "UTF8") {
+  const std::string& charset = form.charset;
+  if (charset.empty()) {
+    text.text =
+        version_21 ? utf8_from_unnamed(bytes, text.invalid) : valid_utf8(bytes, text.invalid);
+  } else if (charset == "UTF-8" || charset == "UTF8") {
     text.text = valid_utf8(bytes, text.invalid);
-  } else if (form.charset == "ISO-8859-1" || form.charset == "LATIN1" ||
-             form.charset == "US-ASCII" || form.charset == "ASCII" ||
-             form.charset == "WINDOWS-1252") {
+  } else if (charset == "ISO-8859-1" || charset == "LATIN1" || charset == "WINDOWS-1252" ||
+             charset == "CP1252") {
+    text.text = utf8_from_windows_1252(bytes, text.invalid);
+  } else if (charset == "US-ASCII" || charset == "ASCII") {
     for (const char byte : bytes) {
-      const auto code = static_cast<std::uint8_t>(byte);
-      const bool ascii_only = form.charset == "US-ASCII" || form.charset == "ASCII";
-      // Windows-1252 differs from Latin-1 only in 0x80-0x9F, which hold no letters of Latin-1.
-      if ((ascii_only && code >= 0x80) || (code >= 0x80 && code < 0xA0)) {
+      if (static_cast<unsigned char>(byte) >= 0x80) {
         text.invalid = true;
         append_utf8(text.text, kReplacementCharacter);
       } else {
-        append_utf8(text.text, code);
+        text.text.push_back(byte);
       }
     }
   } else {
@@ -187,13 +239,17 @@ ContactText decoded(std::string_view value, bool cut, const ValueForm& form) {
   return text;
 }
 
-// Backslash escapes undone; an unescaped comma becomes list_separator.
-std::string unescaped(std::string_view text, std::string_view list_separator) {
+// Backslash escapes undone; an unescaped comma becomes list_separator. In 2.1 only "\;" is
+// an escape and a comma is a comma.
+std::string unescaped(std::string_view text, std::string_view list_separator, bool version_21) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t index = 0; index < text.size(); ++index) {
     const char byte = text[index];
-    if (byte == '\\' && index + 1 < text.size()) {
+    if (version_21) {
+      if (byte == '\\' && index + 1 < text.size() && text[index + 1] == ';') continue;
+      out.push_back(byte);
+    } else if (byte == '\\' && index + 1 < text.size()) {
       const char next = text[++index];
       out.push_back(next == 'n' || next == 'N' ? '\n' : next);
     } else if (byte == ',') {
@@ -206,11 +262,12 @@ std::string unescaped(std::string_view text, std::string_view list_separator) {
 }
 
 // The components of a structured value, split at semicolons that are not escaped.
-std::vector<std::string_view> components(std::string_view text) {
+std::vector<std::string_view> components(std::string_view text, bool version_21) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (std::size_t index = 0; index < text.size(); ++index) {
-    if (text[index] == '\\') {
+    if (text[index] == '\\' &&
+        (!version_21 || (index + 1 < text.size() && text[index + 1] == ';'))) {
       ++index;
     } else if (text[index] == ';') {
       parts.push_back(text.substr(start, index - start));
@@ -231,26 +288,55 @@ void join(std::string& joined, std::string_view part, std::string_view separator
   joined.append(part);
 }
 
-// A name from N: prefix, given, additional names, family name and suffix, in reading order.
-std::string name_of_parts(std::string_view value) {
-  const std::vector<std::string_view> parts = components(value);
-  const auto part = [&parts](std::size_t index) {
-    return index < parts.size() ? unescaped(parts[index], " ") : std::string();
-  };
+// A name from N: prefix, given, additional names, family name and suffix, in reading order,
+// each without the blanks around it.
+std::string name_of_parts(std::string_view value, bool version_21) {
+  const std::vector<std::string_view> parts = components(value, version_21);
   std::string name;
   for (const std::size_t index : {3U, 1U, 2U, 0U, 4U}) {
-    join(name, part(index), " ");
+    if (index < parts.size()) {
+      join(name, trimmed(unescaped(parts[index], " ", version_21)), " ");
+    }
   }
   return name;
 }
 
-// An address from ADR: its components, the empty ones left out, separated by commas.
-std::string address_of_parts(std::string_view value) {
+// An address from ADR in reading order: street, extended address, post office box, locality,
+// region, postal code and country, the empty ones left out, separated by commas.
+std::string address_of_parts(std::string_view value, bool version_21) {
+  const std::vector<std::string_view> parts = components(value, version_21);
   std::string address;
-  for (const std::string_view part : components(value)) {
-    join(address, address_on_one_line(unescaped(part, ",")), ", ");
+  for (const std::size_t index : {2U, 1U, 0U, 3U, 4U, 5U, 6U}) {
+    if (index < parts.size()) {
+      join(address, trimmed(address_on_one_line(unescaped(parts[index], ",", version_21))), ", ");
+    }
   }
   return address;
+}
+
+// The kind an iOS label names: "_$!<Mobile>!$_", "iPhone" and the like; nothing for a label
+// of the user's own.
+std::optional<ValueKind> kind_of_label(std::string_view label) {
+  struct Named {
+    std::string_view label;
+    ValueKind kind;
+  };
+  constexpr std::array<Named, 10> kLabels = {{
+      {"_$!<MOBILE>!$_", ValueKind::mobile},
+      {"IPHONE", ValueKind::mobile},
+      {"_$!<HOME>!$_", ValueKind::home},
+      {"_$!<WORK>!$_", ValueKind::work},
+      {"_$!<MAIN>!$_", ValueKind::other},
+      {"_$!<OTHER>!$_", ValueKind::other},
+      {"_$!<HOMEFAX>!$_", ValueKind::fax},
+      {"_$!<WORKFAX>!$_", ValueKind::fax},
+      {"_$!<OTHERFAX>!$_", ValueKind::fax},
+      {"_$!<PAGER>!$_", ValueKind::pager},
+  }};
+  for (const Named& named : kLabels) {
+    if (same_words(trimmed(label), named.label)) return named.kind;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -258,12 +344,15 @@ std::string address_of_parts(std::string_view value) {
 bool VcardReader::feed(std::string_view bytes) {
   std::size_t position = 0;
   while (position < bytes.size() && !failure_) {
-    if (at_line_start_) {
-      const char first = bytes[position];
-      if (first == '\r') {
-        ++position;
+    if (after_carriage_return_) {
+      after_carriage_return_ = false;
+      if (bytes[position] == '\n') {
+        ++position;  // CR LF ends one line
         continue;
       }
+    }
+    if (at_line_start_) {
+      const char first = bytes[position];
       at_line_start_ = false;
       if (soft_break_) {
         // The value carries on right here, blanks and all.
@@ -276,13 +365,14 @@ bool VcardReader::feed(std::string_view bytes) {
         logical_line_ = line_;
       }
     }
-    const void* found = std::memchr(bytes.data() + position, '\n', bytes.size() - position);
-    const std::size_t end =
-        found == nullptr ? bytes.size()
-                         : static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    append(bytes.substr(position, end - position));
-    position = end;
-    if (found != nullptr) {
+    const auto* end =
+        std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(position), bytes.end(),
+                     [](char byte) { return byte == '\n' || byte == '\r'; });
+    const auto stop = static_cast<std::size_t>(end - bytes.begin());
+    append(bytes.substr(position, stop - position));
+    position = stop;
+    if (end != bytes.end()) {
+      after_carriage_return_ = *end == '\r';
       end_physical_line();
       ++position;
     }
@@ -311,23 +401,15 @@ std::optional<Contact> VcardReader::take() {
 }
 
 void VcardReader::append(std::string_view bytes) {
-  // CR bytes are dropped wherever they stand: lines end with CR LF or LF alike.
-  while (!bytes.empty()) {
-    const std::size_t carriage_return = bytes.find('\r');
-    const std::string_view piece = bytes.substr(0, carriage_return);
-    if (!piece.empty()) {
-      last_byte_ = piece.back();
-      const std::size_t room = kKeptLineBytes - logical_.size();
-      if (piece.size() > room) {
-        logical_cut_ = true;
-      }
-      logical_.append(piece.substr(0, room));
-    }
-    if (carriage_return == std::string_view::npos) {
-      break;
-    }
-    bytes.remove_prefix(carriage_return + 1);
+  if (bytes.empty()) {
+    return;
   }
+  last_byte_ = bytes.back();
+  const std::size_t room = kKeptLineBytes - logical_.size();
+  if (bytes.size() > room) {
+    logical_cut_ = true;
+  }
+  logical_.append(bytes.substr(0, room));
 }
 
 void VcardReader::end_physical_line() {
@@ -371,8 +453,10 @@ void VcardReader::process_line(std::string_view line) {
   const std::string_view value = line.substr(colon + 1);
   const std::size_t first_parameter = head.find(';');
   std::string_view name = trimmed(head.substr(0, first_parameter));
+  std::string_view group;
   if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
-    name.remove_prefix(dot + 1);  // the group
+    group = name.substr(0, dot);
+    name.remove_prefix(dot + 1);
   }
   const std::string_view parameters = first_parameter == std::string_view::npos
                                           ? std::string_view()
@@ -392,87 +476,96 @@ void VcardReader::process_line(std::string_view line) {
       end_card();
     }
   } else if (depth_ == 1) {
-    property(name, parameters, value);
+    property(group, name, parameters, value);
   }
 }
 
-void VcardReader::property(std::string_view name, std::string_view parameters,
-                           std::string_view value) {
-  const bool formatted_name = same_words(name, "FN");
-  const bool structured_name = same_words(name, "N");
-  const bool address = same_words(name, "ADR");
-  const bool label = same_words(name, "LABEL");
-  const bool phone = same_words(name, "TEL");
-  if (!formatted_name && !structured_name && !address && !label && !phone) {
+void VcardReader::property(std::string_view group, std::string_view name,
+                           std::string_view parameters, std::string_view value) {
+  const std::string upper_name = upper_case(name);
+  if (upper_name == "VERSION") {
+    version_21_ = trimmed(value) == "2.1";
     return;
   }
-  ValueForm form;
-  if (!parameters.empty()) {
-    for (const std::string_view parameter : split_outside_quotes(parameters, ';')) {
-      read_parameter(parameter, form);
+  const bool read = upper_name == "FN" || upper_name == "N" || upper_name == "ADR" ||
+                    upper_name == "LABEL" || upper_name == "TEL" || upper_name == "X-ABLABEL";
+  if (!read) {
+    if (!trimmed(value).empty() &&
+        std::find(kCardMatters.begin(), kCardMatters.end(), upper_name) == kCardMatters.end()) {
+      keep_unplaced(card_, upper_name.substr(0, kKeptValueBytes / 64));
     }
+    return;
   }
-  ContactText text = decoded(value, logical_cut_, form);
-  if (formatted_name && !have_formatted_name_) {
-    have_formatted_name_ = true;
-    text.text = unescaped(text.text, ",");
-    card_.name = std::move(text);
-  } else if (structured_name && !have_structured_name_) {
-    have_structured_name_ = true;
-    text.text = name_of_parts(text.text);
-    structured_name_ = std::move(text);
-  } else if (address) {
-    ++card_.address_count;
-    if (form.rank < address_rank_ || card_.address_count == 1) {
-      address_rank_ = form.rank;
-      text.text = address_of_parts(text.text);
-      card_.address = std::move(text);
-    }
-  } else if (label) {
-    ++label_count_;
-    if (form.rank < label_rank_ || label_count_ == 1) {
-      label_rank_ = form.rank;
-      text.text = address_on_one_line(unescaped(text.text, ","));
-      label_ = std::move(text);
-    }
-  } else if (phone) {
-    ++card_.phone_count;
-    if (form.rank < phone_rank_ || card_.phone_count == 1) {
-      phone_rank_ = form.rank;
-      text.text = unescaped(text.text, ",");
-      card_.phone = std::move(text);
-    }
+  if (properties_.size() == kKeptProperties) {
+    if (upper_name == "TEL") ++card_.phones_not_kept;
+    if (upper_name == "ADR") ++card_.addresses_not_kept;
+    return;
   }
+  properties_.push_back({upper_case(group), upper_name, std::string(parameters),
+                         std::string(value.substr(0, kKeptValueBytes)),
+                         logical_cut_ || value.size() > kKeptValueBytes});
 }
 
 void VcardReader::begin_card() {
   depth_ = 1;
   card_ = Contact{};
   card_.line = logical_line_;
-  have_formatted_name_ = false;
-  have_structured_name_ = false;
-  structured_name_ = ContactText{};
-  phone_rank_ = kNotPreferred;
-  address_rank_ = kNotPreferred;
-  label_rank_ = kNotPreferred;
-  label_ = ContactText{};
-  label_count_ = 0;
+  version_21_ = false;
+  properties_.clear();
 }
 
 void VcardReader::end_card() {
-  if (!have_formatted_name_ || card_.name.text.empty()) {
-    if (have_structured_name_) card_.name = std::move(structured_name_);
+  bool have_formatted_name = false;
+  ContactText structured_name;
+  std::vector<ContactValue> labels;
+  std::size_t labels_not_kept = 0;
+  for (const Property& property : properties_) {
+    const ValueForm form = form_of(property.parameters);
+    ContactText text = decoded(property.value, property.cut, form, version_21_);
+    const int preference = form.rank == kNotPreferred ? 0 : form.rank;
+    ValueKind kind = form.kind();
+    if (!property.group.empty()) {
+      // A label in the same group says what the value is for, and wins over its TYPE.
+      for (const Property& other : properties_) {
+        if (other.name == "X-ABLABEL" && other.group == property.group) {
+          if (const std::optional<ValueKind> named = kind_of_label(other.value)) kind = *named;
+        }
+      }
+    }
+    const std::string& name = property.name;
+    if (name == "FN" && !have_formatted_name) {
+      text.text = unescaped(text.text, ",", version_21_);
+      have_formatted_name = !text.text.empty();
+      card_.name = std::move(text);
+    } else if (name == "N" && structured_name.text.empty()) {
+      text.text = name_of_parts(text.text, version_21_);
+      structured_name = std::move(text);
+    } else if (name == "ADR") {
+      text.text = address_of_parts(text.text, version_21_);
+      if (!text.text.empty() || text.cut || text.invalid) {
+        keep_value(card_.addresses, card_.addresses_not_kept, {std::move(text), kind, preference});
+      }
+    } else if (name == "LABEL") {
+      text.text = trimmed(address_on_one_line(unescaped(text.text, ",", version_21_)));
+      if (!text.text.empty()) {
+        keep_value(labels, labels_not_kept, {std::move(text), kind, preference});
+      }
+    } else if (name == "TEL") {
+      text.text = unescaped(text.text, ",", version_21_);
+      if (!trimmed(text.text).empty() || text.cut || text.invalid) {
+        keep_value(card_.phones, card_.phones_not_kept, {std::move(text), kind, preference});
+      }
+    }
   }
+  if (!have_formatted_name) card_.name = std::move(structured_name);
   // LABEL is the address of a card without ADR.
-  if (card_.address_count == 0 && label_count_ > 0) {
-    card_.address = std::move(label_);
-    card_.address_count = label_count_;
-    address_rank_ = label_rank_;
+  if (card_.addresses.empty() && card_.addresses_not_kept == 0) {
+    card_.addresses = std::move(labels);
+    card_.addresses_not_kept = labels_not_kept;
   }
-  card_.phone_preferred = card_.phone_count > 1 && phone_rank_ != kNotPreferred;
-  card_.address_preferred = card_.address_count > 1 && address_rank_ != kNotPreferred;
   ready_.push_back(std::move(card_));
   card_ = Contact{};
+  properties_.clear();
 }
 
 void VcardReader::fail(std::size_t line, std::string message) {

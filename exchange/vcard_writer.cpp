@@ -2,9 +2,7 @@
 
 #include <cstddef>
 
-#include "dbfile/record_format.h"
 #include "exchange/code_page_text.h"
-#include "exchange/name_uuid.h"
 
 namespace addressbook {
 
@@ -16,15 +14,24 @@ bool starts_utf8_character(char byte) {
   return (static_cast<std::uint8_t>(byte) & 0xC0U) != 0x80U;
 }
 
-// Family name and the rest for N: the last word of the name is taken as the family name, as
-// the name has no structure of its own.
+std::string_view without_blanks_around(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Family name and given name for N: the last word of the name is taken as the family name and
+// the words before it as the given name, as the name has no structure of its own; neither
+// keeps the blanks around it.
 std::string structured_name(std::string_view name) {
+  name = without_blanks_around(name);
   const std::size_t blank = name.find_last_of(' ');
   if (blank == std::string_view::npos) {
     return escape_vcard_text(utf8_from_code_page(name)) + ";;;;";
   }
   return escape_vcard_text(utf8_from_code_page(name.substr(blank + 1))) + ';' +
-         escape_vcard_text(utf8_from_code_page(name.substr(0, blank))) + ";;;";
+         escape_vcard_text(utf8_from_code_page(without_blanks_around(name.substr(0, blank)))) +
+         ";;;";
 }
 
 }  // namespace
@@ -71,9 +78,10 @@ std::string fold_vcard_line(std::string_view line) {
   return folded;
 }
 
-std::string vcard_of_entry(std::string_view name, std::string_view address, std::int64_t phone) {
+std::string vcard_of_entry(std::string_view name, std::string_view address, std::int64_t phone,
+                           std::string_view uid) {
   std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\n";
-  card += fold_vcard_line("UID:urn:uuid:" + name_uuid(format_record(name, address, phone)));
+  card += fold_vcard_line("UID:urn:uuid:" + std::string(uid));
   card += fold_vcard_line("FN:" + escape_vcard_text(utf8_from_code_page(name)));
   card += fold_vcard_line("N:" + structured_name(name));
   card += fold_vcard_line("ADR:;;" + escape_vcard_text(utf8_from_code_page(address)) + ";;;;");

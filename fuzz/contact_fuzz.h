@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "exchange/code_page_text.h"
 #include "exchange/contact.h"
 #include "exchange/contact_entry.h"
+#include "exchange/locale_text.h"
 #include "fuzz/fuzz_input.h"
 #include "model/entry_table.h"
 
@@ -47,24 +49,43 @@ inline bool same(const ContactText& first, const ContactText& second) {
   return first.text == second.text && first.cut == second.cut && first.invalid == second.invalid;
 }
 
-inline bool same(const Contact& first, const Contact& second) {
-  return first.line == second.line && same(first.name, second.name) &&
-         same(first.address, second.address) && same(first.phone, second.phone) &&
-         first.address_count == second.address_count && first.phone_count == second.phone_count &&
-         first.phone_preferred == second.phone_preferred &&
-         first.address_preferred == second.address_preferred;
+inline bool same(const std::vector<ContactValue>& first, const std::vector<ContactValue>& second) {
+  return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                    [](const ContactValue& one, const ContactValue& other) {
+                      return same(one.text, other.text) && one.kind == other.kind &&
+                             one.preference == other.preference;
+                    });
 }
 
-// Any bytes: the same contacts and verdict however they are cut into reads, every value within
-// what a reader keeps and valid UTF-8, and every entry made of them within the table's limits.
+inline bool same(const Contact& first, const Contact& second) {
+  return first.line == second.line && same(first.name, second.name) &&
+         same(first.phones, second.phones) && same(first.addresses, second.addresses) &&
+         first.phones_not_kept == second.phones_not_kept &&
+         first.addresses_not_kept == second.addresses_not_kept && first.unplaced == second.unplaced;
+}
+
+inline void require_text(const ContactText& text) {
+  bool invalid = false;
+  require(valid_utf8(text.text, invalid) == text.text && !invalid);
+  // Decoding Windows-1252, unescaping and joining never more than quadruple what was kept.
+  require(text.text.size() <= 4 * kKeptValueBytes);
+}
+
+// Any bytes, behind one of the prologues (the first input byte picks it, or none): the same
+// contacts and verdict however they are cut into reads, every value within what a reader
+// keeps and valid UTF-8, and every entry made of them within the table's limits, exactly the
+// contact where it reports no loss, its report words fit for any locale.
 template <typename Reader>
-void check_reader(const std::uint8_t* data, std::size_t size) {
+void check_reader(const std::uint8_t* data, std::size_t size,
+                  std::span<const std::string_view> prologues) {
   FuzzInput input(data, size);
+  const std::size_t prologue = input.byte() % (prologues.size() + 1);
   std::vector<std::size_t> pieces;
   for (int count = input.byte() % 4 + 1; count > 0; --count)
     pieces.push_back(input.byte() % 64 + 1);
-  const std::size_t offset = std::min(size, pieces.size() + 1);
-  const std::string_view bytes(reinterpret_cast<const char*>(data) + offset, size - offset);
+  const std::size_t offset = std::min(size, pieces.size() + 2);
+  std::string bytes = prologue == 0 ? std::string() : std::string(prologues[prologue - 1]);
+  bytes.append(reinterpret_cast<const char*>(data) + offset, size - offset);
 
   const ReadContacts whole = read_in_pieces<Reader>(bytes, {bytes.size() + 1});
   const ReadContacts cut = read_in_pieces<Reader>(bytes, pieces);
@@ -73,21 +94,27 @@ void check_reader(const std::uint8_t* data, std::size_t size) {
   for (std::size_t index = 0; index < whole.contacts.size(); ++index) {
     const Contact& contact = whole.contacts[index];
     require(same(contact, cut.contacts[index]));
-    for (const ContactText* text : {&contact.name, &contact.address, &contact.phone}) {
-      bool invalid = false;
-      require(valid_utf8(text->text, invalid) == text->text && !invalid);
-      // Unescaping and joining never more than double what was kept.
-      require(text->text.size() <= 3 * kKeptValueBytes);
-    }
+    require(contact.phones.size() <= kKeptValues && contact.addresses.size() <= kKeptValues &&
+            contact.unplaced.size() <= kKeptValues);
+    require_text(contact.name);
+    for (const ContactValue& value : contact.phones) require_text(value.text);
+    for (const ContactValue& value : contact.addresses) require_text(value.text);
     const ContactEntry entry = entry_of_contact(contact);
     require(!entry.name.empty() && entry.name.size() <= static_cast<std::size_t>(kNameLimit));
     require(!entry.address.empty() &&
             entry.address.size() <= static_cast<std::size_t>(kAddressLimit));
-    // An entry without a reported problem is the contact exactly.
-    if (entry.problems.empty()) {
+    require(std::to_string(entry.phone).size() <= static_cast<std::size_t>(kPhoneTextLimit));
+    // An entry without a reported loss is the contact exactly.
+    if (entry.losses.empty()) {
+      require(contact.phones.size() == 1 && contact.addresses.size() == 1);
       require(utf8_from_code_page(entry.name) == contact.name.text);
-      require(utf8_from_code_page(entry.address) == contact.address.text);
-      require(std::to_string(entry.phone) == phone_digits(contact.phone.text));
+      require(utf8_from_code_page(entry.address) == contact.addresses[0].text.text);
+      require(std::to_string(entry.phone) == phone_digits(contact.phones[0].text.text));
+    }
+    for (const Loss& loss : entry.losses) {
+      require(!loss.words.empty());
+      const std::string latin = text_in_code_set(loss.words, "ISO-8859-1");
+      require(!latin.empty() && latin.size() <= loss.words.size());
     }
   }
 }

@@ -7,32 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "dbfile/posix_file_operations.h"
+#include "tests/app/run_contacts.h"
 #include "tests/dbfile/temp_folder.h"
 
 namespace addressbook::testing {
 namespace {
 
 const std::string kTwoEntryExample = "Ann\tHill\t5551234\r\nBob\tDale\t5559876\r\n";
-
-struct Outcome {
-  std::optional<int> status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(const std::vector<std::string>& words, const std::string& input = {}) {
-  const std::vector<std::string_view> arguments(words.begin(), words.end());
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  PosixFileOperations files;
-  Outcome outcome;
-  outcome.status = run_contacts_command(arguments, {in, out, err}, files);
-  outcome.out = out.str();
-  outcome.err = err.str();
-  return outcome;
-}
 
 // Records that hold every byte a database field can carry, blanks inside names and
 // addresses, and phone numbers of every sign and size.
@@ -77,7 +58,7 @@ TEST_F(ContactsCommand, DatabaseThroughEitherFormatComesBackByteForByte) {
       EXPECT_EQ(to_output.out, database) << label;
 
       const Outcome to_file =
-          run({"import", "--format=" + format, file, "--output", path("new.txt")});
+          run({"import", "--format=" + format, file, "--output", path("new.txt"), "--replace"});
       EXPECT_EQ(to_file.status, kStatusExact) << label << ": " << to_file.err;
       EXPECT_EQ(to_file.out, "") << label;
       EXPECT_EQ(read_bytes(path("new.txt")), database) << label;
@@ -85,30 +66,53 @@ TEST_F(ContactsCommand, DatabaseThroughEitherFormatComesBackByteForByte) {
   }
 }
 
-TEST_F(ContactsCommand, ContactsThatDoNotFitAreReportedAndLeftOutOrStoredWithLossy) {
+TEST_F(ContactsCommand, ContactsAreStoredWithWhatFitsAndEveryLossSaidOrLeftOutWithExact) {
   const std::string cards =
       "BEGIN:VCARD\r\nFN:Ann\r\nADR:;;Hill;;;;\r\nTEL:5551234\r\nEND:VCARD\r\n"
       "BEGIN:VCARD\r\nFN:Bartholomew Fitzgerald\r\nADR:;;Dale;;;;\r\nTEL:+44 20 1234\r\n"
       "TEL:2\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nFN:Cy \xE2\x82\xAC\r\nEND:VCARD\r\n";
+      "BEGIN:VCARD\r\nFN:Cy \xE2\x82\xAC\r\nEMAIL:cy@example.com\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nEMAIL:nobody@example.com\r\nEND:VCARD\r\n";
   write_bytes(path("in.vcf"), cards);
-  const Outcome strict = run({"import", path("in.vcf")});
-  EXPECT_EQ(strict.status, kStatusReported);
-  EXPECT_EQ(strict.out, "Ann\tHill\t5551234\r\n");
-  EXPECT_EQ(strict.err,
-            "addressbook: " + path("in.vcf") +
-                ":6: \"Bartholomew Fitzgerald\": a name longer than 20 bytes; several phone "
-                "numbers (the first is used); a leading \"+\" the number cannot keep (left out)\n"
-                "addressbook: " +
-                path("in.vcf") +
-                ":12: \"Cy \xE2\x82\xAC\": characters outside the code page; no address; no phone "
-                "(left out)\n");
+  const std::string file = "addressbook: " + path("in.vcf");
+  const std::string losses =
+      file +
+      ":6: \"Bartholomew Fitzgerald\": the name is cut to its first 20 characters: "
+      "\"Bartholomew Fitzgera\"\n" +
+      file + ":6: \"Bartholomew Fitzgerald\": kept the number 44201234; left out 2 (other)\n" +
+      file + ":6: \"Bartholomew Fitzgerald\": the leading + of +44 20 1234 is not kept\n";
+  const std::string cy_losses =
+      file +
+      ":12: \"Cy \xE2\x82\xAC\": the name \"Cy \xE2\x82\xAC\" is stored as \"Cy ?\" "
+      "(code page 437 has no \xE2\x82\xAC)\n" +
+      file + ":12: \"Cy \xE2\x82\xAC\": no address: stored as \"-\"\n" + file +
+      ":12: \"Cy \xE2\x82\xAC\": no phone number: stored as 0\n";
+  const std::string nobody =
+      file + ":16: (no name): left out: it has no name, no address and no phone\n";
+  const std::string unplaced = file + ": the table has no place for EMAIL (2 contacts)\n";
 
-  const Outcome lossy = run({"import", "--lossy", path("in.vcf")});
-  EXPECT_EQ(lossy.status, kStatusReported);
-  EXPECT_EQ(lossy.out,
-            "Ann\tHill\t5551234\r\nBartholomew Fitzgera\tDale\t44201234\r\nCy ?\t-\t0\r\n");
-  EXPECT_NE(lossy.err.find("(stored with what fits)"), std::string::npos);
+  for (const std::string mode : {"", "--lossy"}) {
+    std::vector<std::string> words = {"import", path("in.vcf")};
+    if (!mode.empty()) words.push_back(mode);
+    const Outcome lossy = run(words);
+    EXPECT_EQ(lossy.status, kStatusReported) << mode;
+    EXPECT_EQ(lossy.out,
+              "Ann\tHill\t5551234\r\nBartholomew Fitzgera\tDale\t44201234\r\nCy ?\t-\t0\r\n")
+        << mode;
+    EXPECT_EQ(lossy.err, losses + cy_losses + nobody + unplaced +
+                             "addressbook: 4 contacts found: 1 stored exactly, 2 stored with "
+                             "losses, 1 left out\n")
+        << mode;
+  }
+
+  const Outcome exact = run({"import", "--exact", path("in.vcf")});
+  EXPECT_EQ(exact.status, kStatusReported);
+  EXPECT_EQ(exact.out, "Ann\tHill\t5551234\r\n");
+  const std::string left_out = ": left out, as --exact keeps only contacts stored exactly\n";
+  EXPECT_EQ(exact.err, losses + file + ":6: \"Bartholomew Fitzgerald\"" + left_out + cy_losses +
+                           file + ":12: \"Cy \xE2\x82\xAC\"" + left_out + nobody + unplaced +
+                           "addressbook: 4 contacts found: 1 stored exactly, 0 stored with "
+                           "losses, 3 left out\n");
 }
 
 TEST_F(ContactsCommand, OnlyTheFirstHundredContactsAreKept) {
@@ -120,10 +124,10 @@ TEST_F(ContactsCommand, OnlyTheFirstHundredContactsAreKept) {
   for (int row = 1; row <= 100; ++row) expected += "P" + std::to_string(row) + "\tHill\t1\r\n";
   EXPECT_EQ(outcome.out, expected);
   EXPECT_EQ(outcome.err,
-            "addressbook: standard input:102: \"P101\": more than 100 contacts (the first 100 are "
-            "kept) (left out)\n"
-            "addressbook: standard input:103: \"P102\": more than 100 contacts (the first 100 are "
-            "kept) (left out)\n");
+            "addressbook: standard input:102: \"P101\": left out: the book is full\n"
+            "addressbook: standard input:103: \"P102\": left out: the book is full\n"
+            "addressbook: 102 contacts found: 100 stored exactly, 0 stored with losses, 2 left "
+            "out\n");
 }
 
 TEST_F(ContactsCommand, AFileThatIsNotContactsWritesNothingAtAll) {
@@ -139,8 +143,14 @@ TEST_F(ContactsCommand, AFileThatIsNotContactsWritesNothingAtAll) {
     std::string file;
     std::string message;
   };
+  write_bytes(path("empty.vcf"), "");
+  write_bytes(path("header.csv"), "Name,Phone\r\n\r\n");
   const Case cases[] = {
       {path("open.vcf"), path("open.vcf") + ":1: the card that begins here has no END:VCARD"},
+      {path("empty.vcf"), path("empty.vcf") + " holds no contacts"},
+      {path("header.csv"), path("header.csv") + " holds no contacts"},
+      {"/dev/null", "/dev/null holds no contacts"},
+      {"-", "standard input holds no contacts"},
       {path("junk.vcf"), path("junk.vcf") + ":1: not a vCard: expected BEGIN:VCARD"},
       {path("quote.csv"),
        path("quote.csv") + ":2: a quoted field that begins in this row has no closing quote"},
@@ -149,17 +159,18 @@ TEST_F(ContactsCommand, AFileThatIsNotContactsWritesNothingAtAll) {
   };
   for (const Case& c : cases) {
     for (const bool append : {false, true}) {
-      std::vector<std::string> words = {"import", path("good.vcf"), c.file, "--output",
-                                        path("book.txt")};
-      if (append) words.push_back("--append");
+      std::vector<std::string> words = {"import",         path("good.vcf"),
+                                        c.file,           "--output",
+                                        path("book.txt"), append ? "--append" : "--replace"};
       const Outcome outcome = run(words);
       EXPECT_EQ(outcome.status, kStatusUsageOrFile) << c.file;
       EXPECT_EQ(outcome.err, "addressbook: " + c.message + "\n");
       EXPECT_EQ(read_bytes(path("book.txt")), kTwoEntryExample) << c.file;
     }
   }
-  EXPECT_EQ(folder_.names(), (std::vector<std::string>{"book.txt", "good.vcf", "junk.vcf",
-                                                       "open.vcf", "quote.csv"}));
+  EXPECT_EQ(folder_.names(),
+            (std::vector<std::string>{"book.txt", "empty.vcf", "good.vcf", "header.csv", "junk.vcf",
+                                      "open.vcf", "quote.csv"}));
 }
 
 TEST_F(ContactsCommand, AppendPutsTheContactsBehindTheRecords) {
@@ -208,6 +219,10 @@ TEST_F(ContactsCommand, UsageErrorsSayHowAndDoNothing) {
       {"import", "--append", "a.vcf"},
       {"import", "--format=json", "a.vcf"},
       {"import", "--quiet", "a.vcf"},
+      {"import", "--replace", "a.vcf"},
+      {"import", "a.vcf", "--output", "b.txt", "--append", "--replace"},
+      {"import", "--exact", "--lossy", "a.vcf"},
+      {"export", "--exact", "a.txt"},
   };
   for (const auto& words : cases) {
     const Outcome outcome = run(words);
@@ -218,6 +233,120 @@ TEST_F(ContactsCommand, UsageErrorsSayHowAndDoNothing) {
   }
   EXPECT_FALSE(run({}).status);
   EXPECT_FALSE(run({"list"}).status);
+}
+
+TEST_F(ContactsCommand, HelpGoesToStandardOutputWithStatusZero) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"import", "--help"}, {"import", "-h"}, {"import", "a.vcf", "--output", "b.txt", "-h"},
+      {"export", "--help"}, {"export", "-h"}, {"export", "--format", "xml", "--help"},
+  };
+  for (const auto& words : cases) {
+    const Outcome outcome = run(words);
+    EXPECT_EQ(outcome.status, kStatusExact) << words.size() << " words from " << words[0];
+    EXPECT_EQ(outcome.out.rfind("usage: addressbook " + words[0] + " [--format vcard|csv] ", 0), 0U)
+        << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+    std::istringstream lines(outcome.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80U) << line;
+  }
+  EXPECT_NE(run({"import", "-h"}).out.find("--replace"), std::string::npos);
+}
+
+// The book-keeping: an import never empties a book, never adds to one unasked, and never lets
+// it pass 100 entries.
+TEST_F(ContactsCommand, AnOutputThatHoldsAnythingIsWrittenOnlyWithAppendOrReplace) {
+  write_bytes(path("in.vcf"), "BEGIN:VCARD\r\nFN:Ann\r\nADR:;;Hill;;;;\r\nTEL:1\r\nEND:VCARD\r\n");
+  write_bytes(path("book.txt"), kTwoEntryExample);
+  const Outcome refused = run({"import", path("in.vcf"), "--output", path("book.txt")});
+  EXPECT_EQ(refused.status, kStatusUsageOrFile);
+  EXPECT_EQ(refused.err, "addressbook: " + path("book.txt") +
+                             " is not empty: --append adds the contacts behind its records, "
+                             "--replace writes it afresh with the contacts alone; nothing was "
+                             "written\n");
+  EXPECT_EQ(read_bytes(path("book.txt")), kTwoEntryExample);
+
+  // An empty file, or one not there, takes the contacts as a new book.
+  write_bytes(path("empty.txt"), "");
+  for (const std::string name : {"empty.txt", "new.txt"}) {
+    const Outcome fresh = run({"import", path("in.vcf"), "--output", path(name)});
+    EXPECT_EQ(fresh.status, kStatusExact) << name << ": " << fresh.err;
+    EXPECT_EQ(read_bytes(path(name)), "Ann\tHill\t1\r\n") << name;
+  }
+
+  const Outcome replaced =
+      run({"import", path("in.vcf"), "--output", path("book.txt"), "--replace"});
+  EXPECT_EQ(replaced.status, kStatusExact) << replaced.err;
+  EXPECT_EQ(read_bytes(path("book.txt")), "Ann\tHill\t1\r\n");
+}
+
+TEST_F(ContactsCommand, AnImportThatStoresNoContactWritesNothing) {
+  write_bytes(path("book.txt"), kTwoEntryExample);
+  write_bytes(path("nameless.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n"
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:hi\r\nEND:VCARD\r\n");
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"import", "--exact", path("nameless.vcf")},
+        std::vector<std::string>{"import", "--exact", path("nameless.vcf"), "--output",
+                                 path("book.txt"), "--replace"},
+        std::vector<std::string>{"import", "--exact", path("nameless.vcf"), "--output",
+                                 path("new.txt")}}) {
+    const Outcome outcome = run(words);
+    EXPECT_EQ(outcome.status, kStatusReported) << words.size();
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("addressbook: 2 contacts found: 0 stored exactly, 0 stored with "
+                               "losses, 2 left out\n"
+                               "addressbook: no contact was stored, so nothing was written\n"),
+              std::string::npos)
+        << outcome.err;
+  }
+  EXPECT_EQ(read_bytes(path("book.txt")), kTwoEntryExample);
+  EXPECT_EQ(folder_.names(), (std::vector<std::string>{"book.txt", "nameless.vcf"}));
+}
+
+TEST_F(ContactsCommand, AppendCountsTheRecordsTheBookHolds) {
+  std::string book;
+  for (int row = 1; row <= 95; ++row) book += "Old" + std::to_string(row) + "\tHill\t1\r\n";
+  std::string rows = "name,address,phone\n";
+  for (int row = 1; row <= 8; ++row) rows += "New" + std::to_string(row) + ",Dale,2\n";
+  write_bytes(path("book.txt"), book);
+  write_bytes(path("new.csv"), rows);
+  const Outcome outcome =
+      run({"import", path("new.csv"), "--output", path("book.txt"), "--append"});
+  EXPECT_EQ(outcome.status, kStatusReported);
+  std::string expected = book;
+  for (int row = 1; row <= 5; ++row) expected += "New" + std::to_string(row) + "\tDale\t2\r\n";
+  EXPECT_EQ(read_bytes(path("book.txt")), expected);
+  std::string err;
+  for (int row = 6; row <= 8; ++row) {
+    err += "addressbook: " + path("new.csv") + ":" + std::to_string(row + 1) + ": \"New" +
+           std::to_string(row) + "\": left out: the book is full\n";
+  }
+  EXPECT_EQ(outcome.err,
+            err +
+                "addressbook: 8 contacts found: 5 stored exactly, 0 stored with losses, 3 left "
+                "out\n");
+
+  // A full book takes nothing and stays as it is.
+  const Outcome full = run({"import", path("new.csv"), "--output", path("book.txt"), "--append"});
+  EXPECT_EQ(full.status, kStatusReported);
+  EXPECT_EQ(read_bytes(path("book.txt")), expected);
+  EXPECT_NE(full.err.find("no contact was stored, so nothing was written"), std::string::npos);
+}
+
+TEST_F(ContactsCommand, TheReportIsInTheLocalesCharacterSet) {
+  write_bytes(path("in.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:J\xC3\xBCrgen \xC5\x81\r\nTEL:1\r\nADR:;;H;;;;\r\n"
+              "END:VCARD\r\n");
+  const Outcome latin = run({"import", path("in.vcf")}, "", "ISO-8859-1");
+  EXPECT_EQ(latin.status, kStatusReported);
+  EXPECT_EQ(latin.out, "J\x81rgen L\tH\t1\r\n");
+  EXPECT_EQ(latin.err, "addressbook: " + path("in.vcf") +
+                           ":1: \"J\xFCrgen ?\": the name \"J\xFCrgen ?\" is stored as \"J\xFCrgen "
+                           "L\" (code page 437 has no ?)\n"
+                           "addressbook: 1 contact found: 0 stored exactly, 1 stored with losses, "
+                           "0 left out\n");
+  const Outcome utf8 = run({"import", path("in.vcf")}, "", "ANSI_X3.4-1968");
+  EXPECT_NE(utf8.err.find("\"J\xC3\xBCrgen \xC5\x81\""), std::string::npos) << utf8.err;
 }
 
 }  // namespace

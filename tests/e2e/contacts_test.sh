@@ -126,19 +126,22 @@ other.add("adr").value = vobject.vcard.Address(street="x" * 98, city="y")
 other.add("tel").value = "5551234"
 text = card.serialize() + other.serialize()
 check(any(len(line) > 0 and line.startswith(" ") for line in text.split("\r\n")), "vobject folded")
-status, imported, err = run("import", "-", stdin=text.encode("utf-8"))
+status, imported, err = run("import", "--exact", "-", stdin=text.encode("utf-8"))
 check(status == 1 and imported == b"\x8fsa \x99berg\tStorgatan 1; Hus B, Lund, Sk\x86ne\t5551234\r\n",
       "vobject's cards: %d %r %s" % (status, imported, err))
-check(err.count("\n") == 1 and '"Ann": an address longer than 100 bytes (left out)' in err, err)
+check(err.count("\n") == 3 and '"Ann": the address is cut to its first 100 characters\n' in err and
+      '"Ann": left out, as --exact keeps only contacts stored exactly\n' in err, err)
 out = io.StringIO(newline="")
 writer = csv.writer(out)
 writer.writerow(["Full Name", "Phone", "Address"])
 writer.writerow(["Ann \"A\" Lee", "555 1234", "12 Hill St\nTown"])
 writer.writerow(["Bob, Jr", "0042", "Dale"])
 open("people.csv", "w", newline="").write(out.getvalue())
-status, imported, err = run("import", "people.csv")
+status, imported, err = run("import", "--exact", "people.csv")
 check(status == 1 and imported == b'Ann "A" Lee\t12 Hill St, Town\t5551234\r\n', "csv: %r" % imported)
-check(err == "addressbook: people.csv:4: \"Bob, Jr\": a leading zero the number cannot keep (left out)\n", err)
+check(err == "addressbook: people.csv:4: \"Bob, Jr\": the leading 00 of 0042 is not kept\n"
+      "addressbook: people.csv:4: \"Bob, Jr\": left out, as --exact keeps only contacts stored exactly\n"
+      "addressbook: 2 contacts found: 1 stored exactly, 0 stored with losses, 1 left out\n", err)
 
 # --- Round trips through the files the real readers took. ---
 for source in ("export.vcf",):
@@ -168,10 +171,10 @@ for name, data in bad.items():
 open("huge.vcf", "wb").write(b"BEGIN:VCARD\r\nFN:" + huge + b"\r\nNOTE:" + huge +
                              b"\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Ann\r\nADR:;;Hill;;;;\r\nTEL:1\r\n"
                              b"END:VCARD\r\nBEGIN:VCARD\r\nFN:B\xffb\r\nADR:;;Dale;;;;\r\nTEL:2\r\nEND:VCARD\r\n")
-status, out, err = run("import", "huge.vcf", "--output", "new.txt")
+status, out, err = run("import", "--exact", "huge.vcf", "--output", "new.txt")
 check(status == 1 and open("new.txt", "rb").read() == b"Ann\tHill\t1\r\n", "huge: %d %s" % (status, err))
-check(err.count("\n") == 2 and "a name longer than 20 bytes" in err and
-      "bytes that are not text in their character set" in err, err)
+check(err.count("left out, as --exact") == 2 and "the name is cut to its first 20 characters" in err and
+      '"?" for bytes that are not text' in err, err)
 print("ok")
 PYTHON
 

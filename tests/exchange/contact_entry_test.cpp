@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exchange/code_page_text.h"
+#include "exchange/letter_folding.h"
 #include "model/entry_table.h"
 
 namespace addressbook {
@@ -14,20 +15,30 @@ namespace {
 Contact contact_of(std::string name, std::string address, std::string phone) {
   Contact contact;
   contact.name.text = std::move(name);
-  contact.address.text = std::move(address);
-  contact.address_count = contact.address.text.empty() ? 0 : 1;
-  contact.phone.text = std::move(phone);
-  contact.phone_count = contact.phone.text.empty() ? 0 : 1;
+  if (!address.empty()) contact.addresses.push_back({{std::move(address)}});
+  if (!phone.empty()) contact.phones.push_back({{std::move(phone)}});
   return contact;
 }
 
-using enum EntryProblem;
+std::vector<LossKind> kinds(const ContactEntry& entry) {
+  std::vector<LossKind> found;
+  for (const Loss& loss : entry.losses) found.push_back(loss.kind);
+  return found;
+}
 
-TEST(ContactEntry, PhoneTextsBecomeNumbersOrReasons) {
+std::vector<std::string> words(const ContactEntry& entry) {
+  std::vector<std::string> found;
+  for (const Loss& loss : entry.losses) found.push_back(loss.words);
+  return found;
+}
+
+using enum LossKind;
+
+TEST(ContactEntry, PhoneTextsBecomeNumbersOrLosses) {
   struct Case {
     const char* text;
     std::int64_t stored;
-    std::vector<EntryProblem> problems;
+    std::vector<LossKind> losses;
   };
   const Case cases[] = {
       {"5551234", 5551234, {}},
@@ -36,21 +47,101 @@ TEST(ContactEntry, PhoneTextsBecomeNumbersOrReasons) {
       {"-5", -5, {}},
       {"0", 0, {}},
       {"999999999999999", 999999999999999, {}},
-      {"1234567890123456", 123456789012345, {phone_too_long}},
-      {"+1 555 1234", 15551234, {phone_leading_plus}},
-      {"0042", 42, {phone_leading_zero}},
-      {"+0042", 42, {phone_leading_plus, phone_leading_zero}},
-      {"555 1234 ext 9", 5551234, {phone_not_one_number}},
-      {"-0", 0, {phone_not_one_number}},
-      {"+", 0, {phone_not_one_number}},
+      {"+1\xC2\xA0"
+       "555\xE2\x80\x91"
+       "1234",
+       15551234,
+       {leading_plus}},
+      {"1234567890123456", 123456789012345, {phone_cut}},
+      {"+1 555 1234", 15551234, {leading_plus}},
+      {"0042", 42, {leading_zero}},
+      {"+0042", 42, {leading_plus, leading_zero}},
+      {"00", 0, {leading_zero}},
+      {"555 1234 ext 9", 5551234, {phone_part}},
+      {"-0", 0, {phone_part}},
+      {"+", 0, {phone_not_a_number}},
+      {"n/a", 0, {phone_not_a_number}},
       {"--", 0, {no_phone}},
       {"", 0, {no_phone}},
   };
   for (const Case& c : cases) {
     const ContactEntry entry = entry_of_contact(contact_of("Ann", "Hill", c.text));
     EXPECT_EQ(entry.phone, c.stored) << "phone \"" << c.text << '"';
-    EXPECT_EQ(entry.problems, c.problems) << "phone \"" << c.text << '"';
+    EXPECT_EQ(kinds(entry), c.losses) << "phone \"" << c.text << '"';
   }
+}
+
+TEST(ContactEntry, ALossSaysWhatWasKeptAndWhatWasDropped) {
+  Contact contact = contact_of("Ann", "Hill", "");
+  contact.phones = {{{"5551234"}, ValueKind::home}, {{"+1 408 555 5270"}, ValueKind::mobile}};
+  EXPECT_EQ(words(entry_of_contact(contact)),
+            (std::vector<std::string>{"kept the mobile number 14085555270; left out 5551234 (home)",
+                                      "the leading + of +1 408 555 5270 is not kept"}));
+  EXPECT_EQ(words(entry_of_contact(contact_of("Ann", "Hill", "0221 123456"))),
+            (std::vector<std::string>{"the leading 0 of 0221 123456 is not kept"}));
+  EXPECT_EQ(words(entry_of_contact(contact_of("", "", "555 1234 ext 9"))),
+            (std::vector<std::string>{"no name: stored as \"-\"", "no address: stored as \"-\"",
+                                      "only 5551234 of 555 1234 ext 9 is kept"}));
+  EXPECT_EQ(words(entry_of_contact(contact_of("Ann", "Hill", ""))),
+            (std::vector<std::string>{"no phone number: stored as 0"}));
+  EXPECT_EQ(words(entry_of_contact(contact_of("Bartholomew Fitzgerald", "Hill", "1"))),
+            (std::vector<std::string>{
+                "the name is cut to its first 20 characters: \"Bartholomew Fitzgera\""}));
+  EXPECT_EQ(
+      words(entry_of_contact(contact_of("\xC5\x81ukasz \xE6\x9D\x8E", "Hill", "1"))),
+      (std::vector<std::string>{"the name \"\xC5\x81ukasz \xE6\x9D\x8E\" is stored as "
+                                "\"Lukasz ?\" (code page 437 has no \xC5\x81, \xE6\x9D\x8E)"}));
+}
+
+TEST(ContactEntry, ThePreferredNumberIsKeptElseMobileHomeWorkOther) {
+  struct Case {
+    const char* label;
+    std::vector<ContactValue> phones;
+    std::int64_t kept;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"by kind",
+       {{{"4"}, ValueKind::other},
+        {{"3"}, ValueKind::work},
+        {{"2"}, ValueKind::home},
+        {{"1"}, ValueKind::mobile}},
+       1,
+       "kept the mobile number 1; left out 4 (other), 3 (work), 2 (home)"},
+      {"preferred over its kind",
+       {{{"1"}, ValueKind::mobile}, {{"2"}, ValueKind::work, 1}},
+       2,
+       "kept the work number 2; left out 1 (mobile)"},
+      {"the lower preference number",
+       {{{"1"}, ValueKind::other, 2}, {{"2"}, ValueKind::other, 1}},
+       2,
+       "kept the preferred number 2; left out 1 (other)"},
+      {"fax and pager after other",
+       {{{"1"}, ValueKind::fax}, {{"2"}, ValueKind::pager}, {{"3"}, ValueKind::other}},
+       3,
+       "kept the number 3; left out 1 (fax), 2 (pager)"},
+      {"the first of one kind",
+       {{{"1"}, ValueKind::home}, {{"2"}, ValueKind::home}},
+       1,
+       "kept the home number 1; left out 2 (home)"},
+  };
+  for (const Case& c : cases) {
+    Contact contact = contact_of("Ann", "Hill", "");
+    contact.phones = c.phones;
+    const ContactEntry entry = entry_of_contact(contact);
+    EXPECT_EQ(entry.phone, c.kept) << c.label;
+    EXPECT_EQ(words(entry), std::vector<std::string>{c.words}) << c.label;
+  }
+  Contact many = contact_of("Ann", "", "");
+  many.addresses = {{{"1 Work Rd"}, ValueKind::work}, {{"12 Hill St"}, ValueKind::home}};
+  many.addresses_not_kept = 3;
+  const ContactEntry entry = entry_of_contact(many);
+  EXPECT_EQ(entry.address, "12 Hill St");
+  EXPECT_EQ(words(entry),
+            (std::vector<std::string>{
+                "kept the home address \"12 Hill St\"; left out \"1 Work Rd\" (work), "
+                "and 3 more",
+                "no phone number: stored as 0"}));
 }
 
 TEST(ContactEntry, TextsMeetTheTableLimitsAndCodePage) {
@@ -58,7 +149,7 @@ TEST(ContactEntry, TextsMeetTheTableLimitsAndCodePage) {
     const char* label;
     std::string name, address;
     std::string stored_name, stored_address;
-    std::vector<EntryProblem> problems;
+    std::vector<LossKind> losses;
   };
   const std::string twenty(kNameLimit, 'n');
   const std::string hundred(kAddressLimit, 'a');
@@ -66,12 +157,7 @@ TEST(ContactEntry, TextsMeetTheTableLimitsAndCodePage) {
   for (int count = 0; count < kNameLimit; ++count) twenty_umlauts += "\xC3\xBC";
   const Case cases[] = {
       {"at the limits", twenty, hundred, twenty, hundred, {}},
-      {"one byte over",
-       twenty + "x",
-       hundred + "y",
-       twenty,
-       hundred,
-       {name_too_long, address_too_long}},
+      {"one byte over", twenty + "x", hundred + "y", twenty, hundred, {name_cut, address_cut}},
       // Twenty characters of two UTF-8 bytes each are twenty code page bytes.
       {"code page letters",
        twenty_umlauts,
@@ -79,35 +165,60 @@ TEST(ContactEntry, TextsMeetTheTableLimitsAndCodePage) {
        std::string(kNameLimit, '\x81'),
        "\xCD Hill",
        {}},
-      {"no byte for it", "Ann \xE2\x82\xAC", "Hill", "Ann ?", "Hill", {outside_code_page}},
+      {"no byte for it", "Ann \xE2\x82\xAC", "Hill", "Ann ?", "Hill", {name_changed}},
+      {"the nearest letters: \xC5\x82, \xC3\x98, \xC4\x9F, \xC5\x92, \xE2\x80\x99",
+       "\xC5\x81ukasz \xC3\x98 \xC4\x9F",
+       "\xC5\x92uvre d\xE2\x80\x99or",
+       "Lukasz O g",
+       "OEuvre d'or",
+       {name_changed, address_changed}},
       {"a tab and the glyph of a tab",
        "A\tB",
        "\xE2\x97\x8B",
        "A?B",
        "?",
-       {outside_code_page, not_storable_character}},
+       {name_changed, address_changed}},
+      {"folded past the limit",
+       "\xC5\x92" + std::string(19, 'x'),
+       "Hill",
+       "OE" + std::string(18, 'x'),
+       "Hill",
+       {name_changed, name_cut}},
       {"empty", "", "", "-", "-", {no_name, no_address}},
   };
   for (const Case& c : cases) {
     const ContactEntry entry = entry_of_contact(contact_of(c.name, c.address, "1"));
     EXPECT_EQ(entry.name, c.stored_name) << c.label;
     EXPECT_EQ(entry.address, c.stored_address) << c.label;
-    EXPECT_EQ(entry.problems, c.problems) << c.label;
+    EXPECT_EQ(kinds(entry), c.losses) << c.label;
   }
 }
 
 TEST(ContactEntry, CutInvalidAndSeveralValuesAreReported) {
   Contact contact = contact_of("Ann", "Hill", "1");
   contact.name.cut = true;
-  contact.address.invalid = true;
-  contact.phone_count = 2;
-  contact.address_count = 3;
-  EXPECT_EQ(
-      entry_of_contact(contact).problems,
-      (std::vector<EntryProblem>{name_too_long, invalid_text, several_addresses, several_phones}));
-  contact.phone_preferred = true;
-  EXPECT_EQ(describe(several_phones, contact), "several phone numbers (the preferred one is used)");
-  EXPECT_EQ(describe(name_too_long, contact), "a name longer than 20 bytes");
+  contact.addresses.front().text.invalid = true;
+  contact.phones.push_back({{"2"}});
+  contact.addresses.push_back({{"Dale"}});
+  contact.addresses.push_back({{"Town"}});
+  const ContactEntry entry = entry_of_contact(contact);
+  EXPECT_EQ(kinds(entry),
+            (std::vector<LossKind>{name_cut, other_addresses, address_changed, other_phones}));
+  EXPECT_FALSE(entry.empty);
+  EXPECT_TRUE(entry_of_contact(Contact{}).empty);
+}
+
+TEST(LetterFolding, LettersWithMarksBecomeTheirLetterAndOthersNothing) {
+  const std::pair<char32_t, std::u32string> cases[] = {
+      {U'\u0141', U"L"},      {U'\u0142', U"l"}, {U'\u00D8', U"O"},   {U'\u011F', U"g"},
+      {U'\u1EC7', U"e"},      {U'\u0219', U"s"}, {U'\u01FF', U"o"},   {U'\u0152', U"OE"},
+      {U'\u03AC', U"\u03B1"}, {U'\u2014', U"-"}, {U'\u2026', U"..."}, {U'\u674E', U""},
+      {U'\u00DE', U""},       {U'\u0416', U""},
+  };
+  for (const auto& [character, nearest] : cases) {
+    EXPECT_EQ(nearest_letters(character), nearest)
+        << "U+" << std::hex << static_cast<unsigned>(character);
+  }
 }
 
 TEST(CodePageText, EveryStorableByteComesBackFromItsUtf8) {
@@ -119,7 +230,8 @@ TEST(CodePageText, EveryStorableByteComesBackFromItsUtf8) {
     if (storable) {
       EXPECT_EQ(back.bytes, bytes) << "byte " << byte;
     }
-    EXPECT_FALSE(back.outside_code_page || back.invalid_utf8) << "byte " << byte;
+    EXPECT_TRUE(back.folded.empty() && back.missing.empty() && !back.invalid_utf8)
+        << "byte " << byte;
   }
 }
 
@@ -128,6 +240,25 @@ TEST(CodePageText, BytesThatAreNotUtf8AreMarked) {
        {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
     const CodePageText text = code_page_from_utf8(bad);
     EXPECT_TRUE(text.invalid_utf8) << "bytes of length " << bad.size();
+  }
+}
+
+TEST(CodePageText, UnnamedBytesAreUtf8OrElseWindows1252) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+    bool invalid;
+  };
+  const Case cases[] = {
+      {"M\xC3\xBCller", "M\xC3\xBCller", false},
+      {"M\xFCller", "M\xC3\xBCller", false},
+      {"O\x92Neill \x80", "O\xE2\x80\x99Neill \xE2\x82\xAC", false},
+      {"\x81\xFC", "\xEF\xBF\xBD\xC3\xBC", true},
+  };
+  for (const Case& c : cases) {
+    bool invalid = false;
+    EXPECT_EQ(utf8_from_unnamed(c.bytes, invalid), c.text) << c.bytes;
+    EXPECT_EQ(invalid, c.invalid) << c.bytes;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/contact_entry.h"
 #include "tests/exchange/read_in_pieces.h"
 
 namespace addressbook {
@@ -13,6 +14,11 @@ namespace {
 
 Read read_vcards(std::string_view text, std::size_t piece) {
   return read_in_pieces<VcardReader>(text, piece);
+}
+
+// The value a table entry keeps of several, or nothing.
+std::string kept_text(const std::vector<ContactValue>& values) {
+  return values.empty() ? std::string() : values[chosen_value(values)].text.text;
 }
 
 struct CardCase {
@@ -49,6 +55,16 @@ const CardCase kCardCases[] = {
      "Ann", "", "1", 1, 0},
     {"byte order mark, blank lines",
      "\xEF\xBB\xBF\r\nBEGIN:VCARD\r\n\r\nFN:Ann\r\nEND:VCARD\r\n\r\n", "Ann", "", "", 0, 0},
+    {"CR alone ends a line, CR LF and LF too",
+     "BEGIN:VCARD\rVERSION:3.0\r\nFN:An\r n\rTEL:1\nEND:VCARD\r", "Ann", "", "1", 1, 0},
+    {"2.1: only \\; is an escape, and 8-bit text without a charset is Windows-1252",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:J\xFCrgen M\xFCller\\n\r\n"
+     "ADR;WORK;PREF:;;Dom 1\\Hinter\\;2;K\xF6ln, Mitte;;50668;\r\nTEL;CELL:0171\r\nEND:VCARD\r\n",
+     "J\xC3\xBCrgen M\xC3\xBCller\\n", "Dom 1\\Hinter;2, K\xC3\xB6ln, Mitte, 50668", "0171"},
+    {"N trimmed, ADR components in reading order",
+     "BEGIN:VCARD\r\nVERSION:4.0\r\nN: Smith ; Ann ;;;\r\nADR:Box 4;Flat 2;1 Hill St;Town;;9;\r\n"
+     "END:VCARD\r\n",
+     "Ann Smith", "1 Hill St, Flat 2, Box 4, Town, 9", "", 0},
 };
 
 TEST(VcardReader, ReadsCardsOfEveryVersionInAnyPieces) {
@@ -59,10 +75,10 @@ TEST(VcardReader, ReadsCardsOfEveryVersionInAnyPieces) {
       ASSERT_EQ(read.contacts.size(), 1U) << c.label;
       const Contact& contact = read.contacts.front();
       EXPECT_EQ(contact.name.text, c.name) << c.label << ", pieces of " << piece;
-      EXPECT_EQ(contact.address.text, c.address) << c.label << ", pieces of " << piece;
-      EXPECT_EQ(contact.phone.text, c.phone) << c.label << ", pieces of " << piece;
-      EXPECT_EQ(contact.phone_count, c.phones) << c.label;
-      EXPECT_EQ(contact.address_count, c.addresses) << c.label;
+      EXPECT_EQ(kept_text(contact.addresses), c.address) << c.label << ", pieces of " << piece;
+      EXPECT_EQ(kept_text(contact.phones), c.phone) << c.label << ", pieces of " << piece;
+      EXPECT_EQ(contact.phones.size(), static_cast<std::size_t>(c.phones)) << c.label;
+      EXPECT_EQ(contact.addresses.size(), static_cast<std::size_t>(c.addresses)) << c.label;
       EXPECT_FALSE(contact.name.invalid || contact.name.cut) << c.label;
     }
   }
@@ -115,9 +131,11 @@ TEST(VcardReader, AHugeLineIsCutAndMarked) {
   const Contact& contact = read.contacts.front();
   EXPECT_TRUE(contact.name.cut);
   EXPECT_LE(contact.name.text.size(), kKeptValueBytes);
-  EXPECT_TRUE(contact.phone.cut);
-  EXPECT_EQ(contact.address.text, "Hill");
-  EXPECT_FALSE(contact.address.cut);
+  ASSERT_EQ(contact.phones.size(), 1U);
+  EXPECT_TRUE(contact.phones[0].text.cut);
+  ASSERT_EQ(contact.addresses.size(), 1U);
+  EXPECT_EQ(contact.addresses[0].text.text, "Hill");
+  EXPECT_FALSE(contact.addresses[0].text.cut);
 }
 
 TEST(VcardReader, BytesThatAreNotTextAreMarked) {
@@ -126,8 +144,54 @@ TEST(VcardReader, BytesThatAreNotTextAreMarked) {
   ASSERT_EQ(read.contacts.size(), 1U);
   EXPECT_TRUE(read.contacts[0].name.invalid);
   EXPECT_EQ(read.contacts[0].name.text, "A\xEF\xBF\xBD\xEF\xBF\xBD(");
-  EXPECT_TRUE(read.contacts[0].address.invalid);
-  EXPECT_FALSE(read.contacts[0].phone.invalid);
+  ASSERT_EQ(read.contacts[0].addresses.size(), 1U);
+  EXPECT_TRUE(read.contacts[0].addresses[0].text.invalid);
+  ASSERT_EQ(read.contacts[0].phones.size(), 1U);
+  EXPECT_FALSE(read.contacts[0].phones[0].text.invalid);
+}
+
+TEST(VcardReader, PhonesAndAddressesCarryWhatTheyAreForAndThePreference) {
+  const Read read = read_vcards(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTEL;type=CELL;type=VOICE;type=pref:1\r\n"
+      "item1.TEL:2\r\nitem1.X-ABLabel:iPhone\r\nTEL;TYPE=home,fax:3\r\nitem2.TEL;TYPE=HOME:4\r\n"
+      "item2.X-ABLabel:_$!<Work>!$_\r\nTEL;PREF=2:5\r\nTEL;WORK;PAGER:6\r\nTEL:\r\n"
+      "ADR;TYPE=work:;;W;;;;\r\nitem3.ADR:;;H;;;;\r\nitem3.X-ABLabel:_$!<Home>!$_\r\nEND:VCARD\r\n",
+      6);
+  ASSERT_EQ(read.contacts.size(), 1U);
+  const Contact& contact = read.contacts[0];
+  struct Expected {
+    const char* text;
+    ValueKind kind;
+    int preference;
+  };
+  const Expected phones[] = {{"1", ValueKind::mobile, 1}, {"2", ValueKind::mobile, 0},
+                             {"3", ValueKind::fax, 0},    {"4", ValueKind::work, 0},
+                             {"5", ValueKind::other, 2},  {"6", ValueKind::pager, 0}};
+  ASSERT_EQ(contact.phones.size(), std::size(phones));
+  for (std::size_t index = 0; index < std::size(phones); ++index) {
+    EXPECT_EQ(contact.phones[index].text.text, phones[index].text) << index;
+    EXPECT_EQ(contact.phones[index].kind, phones[index].kind) << index;
+    EXPECT_EQ(contact.phones[index].preference, phones[index].preference) << index;
+  }
+  ASSERT_EQ(contact.addresses.size(), 2U);
+  EXPECT_EQ(contact.addresses[0].kind, ValueKind::work);
+  EXPECT_EQ(contact.addresses[1].kind, ValueKind::home);
+}
+
+TEST(VcardReader, PropertiesWithoutAPlaceAreNamedOnce) {
+  std::string many_phones;
+  for (std::size_t count = 0; count < 3 * kKeptValues; ++count) many_phones += "TEL:1\r\n";
+  const Read read = read_vcards(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:x\r\nUID:1\r\nFN:Ann\r\nitem1.EMAIL:a@b\r\n"
+      "EMAIL:c@d\r\nitem1.X-ABLabel:x\r\nNOTE:\r\nPHOTO;ENCODING=b:AAAA\r\n"
+      "X-ANDROID-CUSTOM:x\r\nREV:1\r\n" +
+          many_phones + "END:VCARD\r\n",
+      5);
+  ASSERT_EQ(read.contacts.size(), 1U);
+  const Contact& contact = read.contacts[0];
+  EXPECT_EQ(contact.unplaced, (std::vector<std::string>{"EMAIL", "PHOTO", "X-ANDROID-CUSTOM"}));
+  EXPECT_EQ(contact.phones.size(), kKeptValues);
+  EXPECT_EQ(contact.phones.size() + contact.phones_not_kept, 3 * kKeptValues);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include <string>
 #include <string_view>
 
+#include "exchange/entry_uid.h"
 #include "exchange/name_uuid.h"
+#include "model/entry_table.h"
 
 namespace addressbook {
 namespace {
@@ -50,7 +55,8 @@ TEST(NameUuid, SameNameSameUuidOfVersionFive) {
 }
 
 TEST(VcardWriter, EntryBecomesACardWithItsFieldsAndCrLf) {
-  EXPECT_EQ(vcard_of_entry("Ann Smith", "12 Hill St, Springfield", -5),
+  const std::string_view record = "Ann Smith\t12 Hill St, Springfield\t-5\r\n";
+  EXPECT_EQ(vcard_of_entry("Ann Smith", "12 Hill St, Springfield", -5, entry_uid(record, 1)),
             "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:" +
                 name_uuid("Ann Smith\t12 Hill St, Springfield\t-5\r\n") +
                 "\r\nFN:Ann Smith\r\nN:Smith;Ann;;;\r\nADR:;;12 Hill St\\, Springfield;;;;\r\n"
@@ -58,9 +64,52 @@ TEST(VcardWriter, EntryBecomesACardWithItsFieldsAndCrLf) {
 }
 
 TEST(VcardWriter, CodePageBytesBecomeUtf8AndSpecialsAreEscaped) {
-  const std::string card = vcard_of_entry("\x81\x01;x", "a\\b", 1);
+  const std::string card = vcard_of_entry("\x81\x01;x", "a\\b", 1, "u");
   EXPECT_NE(card.find("FN:\xC3\xBC\xE2\x98\xBA\\;x\r\n"), std::string::npos) << card;
   EXPECT_NE(card.find("ADR:;;a\\\\b;;;;\r\n"), std::string::npos) << card;
+}
+
+TEST(VcardWriter, NHasTheLastWordAsFamilyNameAndNoBlanksAround) {
+  struct Case {
+    const char* name;
+    const char* n;
+  };
+  const Case cases[] = {
+      {"Ann  Smith", "N:Smith;Ann;;;\r\n"},
+      {" Mary  Ann Lee ", "N:Lee;Mary  Ann;;;\r\n"},
+      {"Cher", "N:Cher;;;;\r\n"},
+      {"  ", "N:;;;;\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string card = vcard_of_entry(c.name, "Hill", 1, "u");
+    EXPECT_NE(card.find(c.n), std::string::npos) << '"' << c.name << "\": " << card;
+    EXPECT_NE(card.find(std::string("FN:") + c.name + "\r\n"), std::string::npos) << card;
+  }
+}
+
+TEST(EntryUid, EveryEntryHasItsOwnUidAndTheNthCopyAlwaysTheSame) {
+  auto table = std::make_unique<EntryTable>();
+  const auto put = [&table](std::string_view name, std::int64_t phone) {
+    const auto row = static_cast<std::size_t>(table->add_count++);
+    table->name[row].assign(name);
+    table->add[row].assign("Hill");
+    table->phone[row] = phone;
+  };
+  put("Ann", 1);
+  put("Ann", 1);
+  put("Bob", 2);
+  put("Ann", 1);
+  const std::vector<std::string> uids = entry_uids(*table);
+  ASSERT_EQ(uids.size(), 4U);
+  // The first copy keeps the UID a record always had.
+  EXPECT_EQ(uids[0], name_uuid("Ann\tHill\t1\r\n"));
+  EXPECT_EQ(uids[1], name_uuid("Ann\tHill\t1\r\n2"));
+  EXPECT_EQ(uids[3], name_uuid("Ann\tHill\t1\r\n3"));
+  EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), uids.size());
+  // The same table, and a table with one more copy in front, give each copy the same UID.
+  EXPECT_EQ(entry_uids(*table), uids);
+  put("Bob", 2);
+  EXPECT_EQ(entry_uids(*table).back(), name_uuid("Bob\tHill\t2\r\n2"));
 }
 
 TEST(VcardWriter, FoldsAt75BytesWithoutSplittingACharacter) {

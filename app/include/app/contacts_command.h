@@ -12,8 +12,9 @@ namespace addressbook {
 // Where a subcommand reads and writes.
 struct CommandStreams {
   std::istream& in;   // "-" as a file to import
-  std::ostream& out;  // the export, or the database an import writes without --output
-  std::ostream& err;  // one line per contact with a problem, and every error
+  std::ostream& out;  // the export, the database an import writes without --output, --help
+  std::ostream& err;  // the import's report, and every error
+  std::string_view code_set = "UTF-8";  // of the user's locale, for the text of err
 };
 
 inline constexpr int kStatusExact = 0;
@@ -21,8 +22,9 @@ inline constexpr int kStatusReported = 1;  // something was reported: a contact 
 inline constexpr int kStatusUsageOrFile = 2;
 
 // "export [--format vcard|csv] DATABASE" and "import [--format vcard|csv] FILE... [--output
-// DATABASE] [--append] [--lossy]": the exit status when the arguments (those behind the
-// program's name) begin with one of them, nothing otherwise.
+// DATABASE [--append|--replace]] [--exact|--lossy]", or either with --help or -h: the exit
+// status when the arguments (those behind the program's name) begin with one of them,
+// nothing otherwise.
 std::optional<int> run_contacts_command(std::span<const std::string_view> arguments,
                                         CommandStreams streams, FileOperations& files);
 

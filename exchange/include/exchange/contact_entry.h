@@ -1,55 +1,74 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "exchange/code_page_text.h"
 #include "exchange/contact.h"
 
 namespace addressbook {
 
-// Why a contact cannot be stored exactly as a table entry.
-enum class EntryProblem {
+// One way a table entry differs from the contact it was made of.
+enum class LossKind {
   no_name,
-  name_too_long,
+  name_cut,
+  name_changed,  // characters the code page lacks, or that a database file cannot hold
   no_address,
-  address_too_long,
-  outside_code_page,
-  not_storable_character,
-  invalid_text,
+  address_cut,
+  address_changed,
+  other_addresses,  // only one of several is kept
   no_phone,
-  phone_not_one_number,
-  phone_too_long,
-  phone_leading_zero,
-  phone_leading_plus,
-  several_phones,
-  several_addresses,
-  table_full,
+  phone_not_a_number,
+  other_phones,
+  leading_plus,
+  leading_zero,
+  phone_cut,
+  phone_part,  // only the digits up to the first other character are kept
 };
 
-// The words a report uses for a problem of a contact.
-std::string describe(EntryProblem problem, const Contact& contact);
+struct Loss {
+  LossKind kind;
+  // What was kept and what was dropped, as a report says it, in UTF-8: "kept the mobile
+  // number 14085555270; left out 5551234 (home)".
+  std::string words;
+};
 
-// A contact as a table entry, and every reason it is not exactly the contact.
+// A contact as a table entry, and every way it is not exactly the contact.
 struct ContactEntry {
   std::string name;     // code page bytes, within the table's limits
   std::string address;  // code page bytes, within the table's limits
   std::int64_t phone = 0;
-  std::vector<EntryProblem> problems;
+  std::vector<Loss> losses;  // in the order name, address, phone
+  bool empty = false;        // no name, no address and no phone: nothing worth an entry
 };
 
 // Turns a contact into what the table can hold, by the table's own limits and phone
-// conversion: texts cut to their limits, characters without a byte as '?', an empty name or
-// address as "-", and the number the phone text converts to.
+// conversion: of several phones or addresses the one chosen_value picks; texts in code page
+// 437 with the nearest letters for the ones it lacks and '?' where none is near, cut to their
+// limits; "-" for an empty name or address; the number the phone's digits make, 0 for none.
+// Nothing is printed: every difference is in the losses.
 ContactEntry entry_of_contact(const Contact& contact);
 
-// An address written over several lines as one line: each line break (LF or CR LF) becomes a
-// comma and a blank.
+// Which of several values a table entry keeps: the one marked most preferred, else the first
+// of the kind that comes first (mobile, home, work, other, fax, pager), else the first.
+// Values must not be empty.
+std::size_t chosen_value(const std::vector<ContactValue>& values);
+
+// An address written over several lines as one line: each line break (LF, CR LF or CR)
+// becomes a comma and a blank.
 std::string address_on_one_line(std::string_view text);
 
 // The phone text without the blanks, dashes, dots and parentheses that people write between
 // digits, and without a "tel:" scheme; a leading minus sign before a digit stays.
 std::string phone_digits(std::string_view text);
+
+// A value as a report shows it: control characters as '?', at most its first 60 bytes
+// (whole characters), "..." behind a value shown or kept only in part.
+std::string shown_value(std::string_view text, bool cut = false);
+
+// The same in double quotes.
+std::string quoted_value(std::string_view text, bool cut = false);
 
 }  // namespace addressbook

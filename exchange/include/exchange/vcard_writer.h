@@ -6,11 +6,12 @@
 
 namespace addressbook {
 
-// One table entry (code page bytes) as a vCard 4.0: FN and N from the name, ADR with the
-// address as its street, TEL with the number, and a UID made from the entry's database record,
-// so the same entry always has the same UID. Lines end in CR LF and are folded to at most 75
-// bytes, never inside a UTF-8 character.
-std::string vcard_of_entry(std::string_view name, std::string_view address, std::int64_t phone);
+// One table entry (code page bytes) as a vCard 4.0: FN with the name, N with its last word as
+// the family name and the words before as the given name, ADR with the address as its street,
+// TEL with the number, and the UID given (entry_uid). Lines end in CR LF and are folded to at
+// most 75 bytes, never inside a UTF-8 character.
+std::string vcard_of_entry(std::string_view name, std::string_view address, std::int64_t phone,
+                           std::string_view uid);
 
 // A text value with backslash, comma, semicolon and line break escaped.
 std::string escape_vcard_text(std::string_view text);

@@ -1,0 +1,288 @@
+#include "app/contact_import.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "dbfile/database_reader.h"
+#include "dbfile/record_format.h"
+#include "dbfile/save_file.h"
+#include "exchange/contact_entry.h"
+#include "exchange/csv_reader.h"
+#include "exchange/locale_text.h"
+#include "exchange/vcard_reader.h"
+#include "model/entry_table.h"
+
+namespace addressbook {
+
+namespace {
+
+constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
+// The most names of unplaced fields one file's summary lists; the rest are counted.
+constexpr std::size_t kListedFields = 64;
+
+std::string counted(std::size_t count, std::string_view thing) {
+  return std::to_string(count) + ' ' + std::string(thing) + (count == 1 ? "" : "s");
+}
+
+// One line of the report: a file's name as the command line gave it, then text of the
+// contacts, turned from UTF-8 into the locale's character set. One write per line: the error
+// stream is unbuffered, and an import may report a million lines.
+void say(const CommandStreams& streams, std::string_view where, std::string_view utf8 = {}) {
+  std::string line = "addressbook: ";
+  line.append(where);
+  line.append(text_in_code_set(utf8, streams.code_set));
+  line.push_back('\n');
+  streams.err << line;
+}
+
+// How many fields of each name without a place the contacts of one file had.
+class UnplacedTally {
+ public:
+  void add(const Contact& contact) {
+    for (const std::string& name : contact.unplaced) {
+      auto found = std::find_if(counts_.begin(), counts_.end(),
+                                [&name](const auto& entry) { return entry.first == name; });
+      if (found != counts_.end()) {
+        ++found->second;
+      } else if (counts_.size() < kListedFields) {
+        counts_.emplace_back(name, 1);
+      } else {
+        ++others_;
+      }
+    }
+  }
+  bool empty() const { return counts_.empty(); }
+  // "EMAIL (3 contacts), PHOTO (1 contact)".
+  std::string listed() const {
+    std::string text;
+    for (const auto& [name, count] : counts_) {
+      if (!text.empty()) text.append(", ");
+      text.append(name + " (" + counted(count, "contact") + ')');
+    }
+    if (others_ > 0) text.append(", and " + counted(others_, "more field"));
+    return text;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::size_t>> counts_;  // in the order first found
+  std::size_t others_ = 0;
+};
+
+// The contacts of every file in turn, turned into the table's entries.
+class Importer {
+ public:
+  Importer(const ImportArguments& arguments, CommandStreams streams, std::size_t room)
+      : arguments_(arguments),
+        streams_(streams),
+        room_(room),
+        table_(std::make_unique<EntryTable>()) {}
+
+  // False on a file that cannot be read as contacts, or holds none; that has been said.
+  bool import_file(std::string_view file) {
+    const ContactFormat format = arguments_.format != ContactFormat::unset ? arguments_.format
+                                 : file.ends_with(".csv") || file.ends_with(".CSV")
+                                     ? ContactFormat::csv
+                                     : ContactFormat::vcard;
+    std::ifstream opened;
+    std::istream* in = &streams_.in;
+    const std::string name = file == "-" ? std::string("standard input") : std::string(file);
+    if (file != "-") {
+      std::error_code error;
+      if (std::filesystem::is_directory(std::filesystem::path(file), error)) {
+        say(streams_, name + ": is a folder, not a file of contacts");
+        return false;
+      }
+      opened.open(std::string(file), std::ios::binary);
+      if (!opened) {
+        say(streams_, name + ": cannot open the file");
+        return false;
+      }
+      in = &opened;
+    }
+    const std::size_t found_before = found_;
+    UnplacedTally unplaced;
+    const bool read = format == ContactFormat::csv ? read_all<CsvReader>(*in, name, unplaced)
+                                                   : read_all<VcardReader>(*in, name, unplaced);
+    if (!read) return false;
+    if (found_ == found_before) {
+      say(streams_, name + " holds no contacts");
+      return false;
+    }
+    if (!unplaced.empty()) {
+      say(streams_, name + ": the table has no place for ", unplaced.listed());
+    }
+    return true;
+  }
+
+  // The one line that ends the report.
+  void summarise() const {
+    say(streams_, counted(found_, "contact") + " found: " + std::to_string(exact_) +
+                      " stored exactly, " + std::to_string(with_losses_) + " stored with losses, " +
+                      std::to_string(left_out_) + " left out");
+  }
+
+  const EntryTable& table() const { return *table_; }
+  bool all_exact() const { return exact_ == found_; }
+
+ private:
+  template <typename Reader>
+  bool read_all(std::istream& in, const std::string& name, UnplacedTally& unplaced) {
+    Reader reader;
+    std::vector<char> chunk(kReadBytes);
+    bool good = true;
+    while (good && in) {
+      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      const auto count = static_cast<std::size_t>(in.gcount());
+      if (count == 0) break;
+      good = reader.feed(std::string_view(chunk.data(), count));
+      take_all(reader, name, unplaced);
+    }
+    if (in.bad()) {
+      say(streams_, name + ": a read failed");
+      return false;
+    }
+    if (good) {
+      good = reader.finish();
+      take_all(reader, name, unplaced);
+    }
+    if (!good) {
+      const ReadFailure& failure = *reader.failure();
+      say(streams_, name + ":" + std::to_string(failure.line) + ": " + failure.message);
+      return false;
+    }
+    return true;
+  }
+
+  template <typename Reader>
+  void take_all(Reader& reader, const std::string& name, UnplacedTally& unplaced) {
+    while (std::optional<Contact> contact = reader.take()) {
+      unplaced.add(*contact);
+      store(*contact, name);
+    }
+  }
+
+  void store(const Contact& contact, const std::string& file) {
+    ++found_;
+    const std::string where = file + ":" + std::to_string(contact.line) + ": ";
+    const std::string name =
+        (contact.name.text.empty() ? std::string("(no name)")
+                                   : quoted_value(contact.name.text, contact.name.cut)) +
+        ": ";
+    ContactEntry entry = entry_of_contact(contact);
+    if (entry.empty) {
+      say(streams_, where, name + "left out: it has no name, no address and no phone");
+      ++left_out_;
+      return;
+    }
+    if (stored() == room_) {
+      say(streams_, where, name + "left out: the book is full");
+      ++left_out_;
+      return;
+    }
+    for (const Loss& loss : entry.losses) say(streams_, where, name + loss.words);
+    if (!entry.losses.empty() && arguments_.exact) {
+      say(streams_, where, name + "left out, as --exact keeps only contacts stored exactly");
+      ++left_out_;
+      return;
+    }
+    const auto row = static_cast<std::size_t>(table_->add_count);
+    table_->name[row].assign(entry.name);
+    table_->add[row].assign(entry.address);
+    table_->phone[row] = entry.phone;
+    ++table_->add_count;
+    ++(entry.losses.empty() ? exact_ : with_losses_);
+  }
+
+  std::size_t stored() const { return static_cast<std::size_t>(table_->add_count); }
+
+  const ImportArguments& arguments_;
+  CommandStreams streams_;
+  std::size_t room_;  // entries the book takes
+  std::unique_ptr<EntryTable> table_;
+  std::size_t found_ = 0;
+  std::size_t exact_ = 0;
+  std::size_t with_losses_ = 0;
+  std::size_t left_out_ = 0;
+};
+
+// How many entries the book at path takes: all of them for a new file; for --append what its
+// records leave of the table, counted as key 7 reads them. Nothing when it may not be written
+// to as asked, which has been said.
+std::optional<std::size_t> room_in_output(const ImportArguments& arguments,
+                                          const CommandStreams& streams) {
+  const auto all = static_cast<std::size_t>(kMaxEntries);
+  if (arguments.output.empty()) return all;
+  const std::string output(arguments.output);
+  std::error_code error;
+  const std::filesystem::path path(output);
+  const bool regular = std::filesystem::is_regular_file(path, error);
+  const bool holds_something = regular && std::filesystem::file_size(path, error) > 0 && !error;
+  if (holds_something && !arguments.append && !arguments.replace) {
+    say(streams, output +
+                     " is not empty: --append adds the contacts behind its records, --replace "
+                     "writes it afresh with the contacts alone; nothing was written");
+    return std::nullopt;
+  }
+  if (!arguments.append || !regular) return all;
+  std::optional<DatabaseReader> reader = DatabaseReader::open(output, all);
+  std::size_t records = 0;
+  while (reader && reader->next()) ++records;
+  if (!reader || reader->failed()) {
+    say(streams,
+        output + ": cannot read the database file to count its records; nothing was written");
+    return std::nullopt;
+  }
+  return all - records;
+}
+
+}  // namespace
+
+int import_contacts(const ImportArguments& arguments, CommandStreams streams,
+                    FileOperations& files) {
+  const std::optional<std::size_t> room = room_in_output(arguments, streams);
+  if (!room) return kStatusUsageOrFile;
+  Importer importer(arguments, streams, *room);
+  for (const std::string_view file : arguments.files) {
+    // Nothing is written unless every file was read: a database of part of them is no answer.
+    if (!importer.import_file(file)) {
+      return kStatusUsageOrFile;
+    }
+  }
+  importer.summarise();
+  const EntryTable& table = importer.table();
+  if (table.add_count == 0) {
+    say(streams, "no contact was stored, so nothing was written");
+    return kStatusReported;
+  }
+  if (arguments.output.empty()) {
+    streams.out << records_of(table);
+    streams.out.flush();
+    if (!streams.out) {
+      say(streams, "the database could not be written to standard output");
+      return kStatusUsageOrFile;
+    }
+  } else {
+    const SaveMode mode = arguments.append ? SaveMode::append : SaveMode::replace;
+    const SaveOutcome outcome = save_database(files, table, arguments.output, mode);
+    if (outcome != SaveOutcome::saved) {
+      const char* why = outcome == SaveOutcome::not_opened
+                            ? ": cannot open the database file; nothing was written"
+                        : outcome == SaveOutcome::busy
+                            ? ": another program is saving there; nothing was written"
+                            : ": the database file could not be written; it is as it was";
+      say(streams, std::string(arguments.output) + why);
+      return kStatusUsageOrFile;
+    }
+  }
+  return importer.all_exact() ? kStatusExact : kStatusReported;
+}
+
+}  // namespace addressbook
