@@ -176,14 +176,14 @@ class Importer {
         (contact.name.text.empty() ? std::string("(no name)")
                                    : quoted_value(contact.name.text, contact.name.cut)) +
         ": ";
-    ContactEntry entry = entry_of_contact(contact);
-    if (entry.empty) {
-      say(streams_, where, name + "left out: it has no name, no address and no phone");
+    if (stored() == room_) {
+      say(streams_, where, name + "left out: the book is full");
       ++left_out_;
       return;
     }
-    if (stored() == room_) {
-      say(streams_, where, name + "left out: the book is full");
+    ContactEntry entry = entry_of_contact(contact);
+    if (entry.empty) {
+      say(streams_, where, name + "left out: it has no name, no address and no phone");
       ++left_out_;
       return;
     }

@@ -1,5 +1,6 @@
 #include "exchange/code_page_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -89,9 +90,13 @@ char32_t next_utf8(std::string_view text, std::size_t& position, bool& invalid) 
 }
 
 std::string valid_utf8(std::string_view bytes, bool& invalid) {
-  std::string text;
+  // Most text is ASCII throughout, and is UTF-8 as it is.
+  std::size_t position = static_cast<std::size_t>(
+      std::find_if(bytes.begin(), bytes.end(),
+                   [](char byte) { return static_cast<std::uint8_t>(byte) >= 0x80U; }) -
+      bytes.begin());
+  std::string text(bytes.substr(0, position));
   text.reserve(bytes.size());
-  std::size_t position = 0;
   while (position < bytes.size()) {
     const std::size_t start = position;
     bool bad = false;
