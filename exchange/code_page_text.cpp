@@ -174,6 +174,16 @@ std::string utf8_from_windows_1252(std::string_view bytes, bool& invalid) {
   return text;
 }
 
+std::string_view without_cut_character(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<std::uint8_t>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0U) == 0x80U) continue;
+    const std::size_t length = byte >= 0xF0U ? 4 : byte >= 0xE0U ? 3 : byte >= 0xC0U ? 2 : 1;
+    return length > back ? bytes.substr(0, bytes.size() - back) : bytes;
+  }
+  return bytes;
+}
+
 std::string utf8_from_unnamed(std::string_view bytes, bool& invalid) {
   bool not_utf8 = false;
   std::string text = valid_utf8(bytes, not_utf8);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <climits>
 
+#include "exchange/blanks.h"
 #include "exchange/code_page_text.h"
 #include "model/entry_table.h"
 #include "text/cp437.h"
@@ -133,14 +134,8 @@ std::string left_out_words(const std::vector<ContactValue>& values, std::size_t 
   return words;
 }
 
-std::string trimmed_phone(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
 std::int64_t table_phone(const ContactText& text, std::vector<Loss>& losses) {
-  const std::string shown = shown_value(trimmed_phone(text.text), text.cut);
+  const std::string shown = shown_value(without_blanks_around(text.text), text.cut);
   std::string digits = phone_digits(text.text);
   if (digits.empty()) {
     losses.push_back({LossKind::no_phone, "no phone number: stored as 0"});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "exchange/blanks.h"
 #include "exchange/code_page_text.h"
 #include "exchange/contact_entry.h"
 
@@ -22,12 +23,6 @@ constexpr std::size_t kFirstAddressPart = static_cast<std::size_t>(ColumnRole::s
 constexpr std::size_t kAddressParts =
     static_cast<std::size_t>(ColumnRole::country) - kFirstAddressPart + 1;
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool is_name(ColumnRole role) {
   return role == ColumnRole::full_name || role == ColumnRole::given_name ||
          role == ColumnRole::middle_name || role == ColumnRole::family_name;
@@ -44,25 +39,13 @@ void join(std::string& joined, std::string_view part, std::string_view separator
 }
 
 void join(ContactText& joined, const ContactText& part, std::string_view separator) {
-  join(joined.text, trimmed(part.text), separator);
+  join(joined.text, without_blanks_around(part.text), separator);
   joined.cut = joined.cut || part.cut;
   joined.invalid = joined.invalid || part.invalid;
 }
 
 bool holds_text(const ContactText& text) {
-  return !trimmed(text.text).empty() || text.cut || text.invalid;
-}
-
-// A bytes' last character cut off part-way is no character: it goes, rather than turn the
-// whole field into Windows-1252.
-std::string_view without_cut_character(std::string_view bytes) {
-  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if ((byte & 0xC0U) == 0x80U) continue;
-    const std::size_t length = byte >= 0xF0U ? 4 : byte >= 0xE0U ? 3 : byte >= 0xC0U ? 2 : 1;
-    return length > back ? bytes.substr(0, bytes.size() - back) : bytes;
-  }
-  return bytes;
+  return !without_blanks_around(text.text).empty() || text.cut || text.invalid;
 }
 
 // One address of a row, gathered from the columns of its group.
@@ -236,9 +219,10 @@ void CsvReader::end_field() {
     if (columns_.size() < kMaxColumns) {
       Column column;
       column.meaning = column_meaning(field_);
-      const std::string_view header = trimmed(field_);
+      const std::string_view header = without_blanks_around(field_);
+      bool invalid = false;
       column.header = header.empty() ? "column " + std::to_string(columns_.size() + 1)
-                                     : shown_value(header, field_cut_);
+                                     : shown_value(utf8_from_unnamed(header, invalid), field_cut_);
       if (!column.meaning.group.empty() || is_address(column.meaning.role)) {
         const auto same_group =
             std::find_if(columns_.begin(), columns_.end(), [&column](const Column& other) {
@@ -301,7 +285,7 @@ void CsvReader::data_row() {
     for (std::size_t index = 0; index < columns_.size(); ++index) {
       const ColumnRole role = columns_[index].meaning.role;
       if (role == ColumnRole::address_label || role == ColumnRole::phone_label) {
-        labels[columns_[index].group] = trimmed(row_[index].text);
+        labels[columns_[index].group] = without_blanks_around(row_[index].text);
       }
     }
     for (std::size_t index = 0; index < columns_.size(); ++index) {
@@ -334,7 +318,7 @@ void CsvReader::data_row() {
         std::string_view rest = text.text;
         while (true) {
           const std::size_t separator = rest.find(kGoogleValueSeparator);
-          const std::string_view number = trimmed(rest.substr(0, separator));
+          const std::string_view number = without_blanks_around(rest.substr(0, separator));
           if (!number.empty()) {
             keep_value(contact.phones, contact.phones_not_kept,
                        {{std::string(number), text.cut, text.invalid}, kind, preference});

@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 
+#include "exchange/blanks.h"
 #include "exchange/code_page_text.h"
 #include "exchange/contact_entry.h"
 #include "text/cp437.h"
@@ -25,14 +26,6 @@ bool same_words(std::string_view text, std::string_view upper_case) {
   return text.size() == upper_case.size() &&
          std::equal(text.begin(), text.end(), upper_case.begin(),
                     [](char left, char right) { return upper(left) == right; });
-}
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // The parts of text between separators that stand outside double quotes.
@@ -173,14 +166,14 @@ void read_parameter(std::string_view parameter, ValueForm& form) {
   const std::size_t equals = parameter.find('=');
   if (equals == std::string_view::npos) {
     // 2.1 names a parameter's value alone: ;QUOTED-PRINTABLE;PREF;WORK.
-    const std::string_view word = trimmed(parameter);
+    const std::string_view word = without_blanks_around(parameter);
     if (same_words(word, "QUOTED-PRINTABLE")) form.quoted_printable = true;
     if (same_words(word, "BASE64")) form.base64 = true;
     read_type(word, form);
     return;
   }
-  const std::string_view key = trimmed(parameter.substr(0, equals));
-  const std::string_view value = unquoted(trimmed(parameter.substr(equals + 1)));
+  const std::string_view key = without_blanks_around(parameter.substr(0, equals));
+  const std::string_view value = unquoted(without_blanks_around(parameter.substr(equals + 1)));
   if (same_words(key, "ENCODING")) {
     if (same_words(value, "QUOTED-PRINTABLE")) form.quoted_printable = true;
     if (same_words(value, "B") || same_words(value, "BASE64")) form.base64 = true;
@@ -188,7 +181,7 @@ void read_parameter(std::string_view parameter, ValueForm& form) {
     form.charset = upper_case(value);
   } else if (same_words(key, "TYPE")) {
     for (const std::string_view type : split_outside_quotes(value, ',')) {
-      read_type(unquoted(trimmed(type)), form);
+      read_type(unquoted(without_blanks_around(type)), form);
     }
   } else if (same_words(key, "PREF")) {
     form.rank = std::min(form.rank, preference_number(value));
@@ -209,8 +202,8 @@ ValueForm form_of(std::string_view parameters) {
 ContactText decoded(std::string_view value, bool cut, const ValueForm& form, bool version_21) {
   ContactText text;
   text.cut = cut;
-  const std::string bytes =
-      form.quoted_printable ? quoted_printable_decoded(value) : std::string(value);
+  std::string bytes = form.quoted_printable ? quoted_printable_decoded(value) : std::string(value);
+  if (cut) bytes.resize(without_cut_character(bytes).size());
   if (form.base64) {
     text.invalid = true;
     return text;
@@ -295,7 +288,7 @@ std::string name_of_parts(std::string_view value, bool version_21) {
   std::string name;
   for (const std::size_t index : {3U, 1U, 2U, 0U, 4U}) {
     if (index < parts.size()) {
-      join(name, trimmed(unescaped(parts[index], " ", version_21)), " ");
+      join(name, without_blanks_around(unescaped(parts[index], " ", version_21)), " ");
     }
   }
   return name;
@@ -308,7 +301,9 @@ std::string address_of_parts(std::string_view value, bool version_21) {
   std::string address;
   for (const std::size_t index : {2U, 1U, 0U, 3U, 4U, 5U, 6U}) {
     if (index < parts.size()) {
-      join(address, trimmed(address_on_one_line(unescaped(parts[index], ",", version_21))), ", ");
+      join(address,
+           without_blanks_around(address_on_one_line(unescaped(parts[index], ",", version_21))),
+           ", ");
     }
   }
   return address;
@@ -334,7 +329,7 @@ std::optional<ValueKind> kind_of_label(std::string_view label) {
       {"_$!<PAGER>!$_", ValueKind::pager},
   }};
   for (const Named& named : kLabels) {
-    if (same_words(trimmed(label), named.label)) return named.kind;
+    if (same_words(without_blanks_around(label), named.label)) return named.kind;
   }
   return std::nullopt;
 }
@@ -438,7 +433,7 @@ void VcardReader::end_logical_line() {
 }
 
 void VcardReader::process_line(std::string_view line) {
-  if (trimmed(line).empty()) {
+  if (without_blanks_around(line).empty()) {
     return;
   }
   const std::size_t colon = colon_outside_quotes(line);
@@ -452,7 +447,7 @@ void VcardReader::process_line(std::string_view line) {
   const std::string_view head = line.substr(0, colon);
   const std::string_view value = line.substr(colon + 1);
   const std::size_t first_parameter = head.find(';');
-  std::string_view name = trimmed(head.substr(0, first_parameter));
+  std::string_view name = without_blanks_around(head.substr(0, first_parameter));
   std::string_view group;
   if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
     group = name.substr(0, dot);
@@ -462,7 +457,7 @@ void VcardReader::process_line(std::string_view line) {
                                           ? std::string_view()
                                           : head.substr(first_parameter + 1);
   if (depth_ == 0) {
-    if (same_words(name, "BEGIN") && same_words(trimmed(value), "VCARD")) {
+    if (same_words(name, "BEGIN") && same_words(without_blanks_around(value), "VCARD")) {
       begin_card();
     } else {
       fail(logical_line_, "not a vCard: expected BEGIN:VCARD");
@@ -484,15 +479,16 @@ void VcardReader::property(std::string_view group, std::string_view name,
                            std::string_view parameters, std::string_view value) {
   const std::string upper_name = upper_case(name);
   if (upper_name == "VERSION") {
-    version_21_ = trimmed(value) == "2.1";
+    version_21_ = without_blanks_around(value) == "2.1";
     return;
   }
   const bool read = upper_name == "FN" || upper_name == "N" || upper_name == "ADR" ||
                     upper_name == "LABEL" || upper_name == "TEL" || upper_name == "X-ABLABEL";
   if (!read) {
-    if (!trimmed(value).empty() &&
+    if (!without_blanks_around(value).empty() &&
         std::find(kCardMatters.begin(), kCardMatters.end(), upper_name) == kCardMatters.end()) {
-      keep_unplaced(card_, upper_name.substr(0, kKeptValueBytes / 64));
+      bool invalid = false;
+      keep_unplaced(card_, shown_value(valid_utf8(upper_name, invalid)));
     }
     return;
   }
@@ -546,13 +542,14 @@ void VcardReader::end_card() {
         keep_value(card_.addresses, card_.addresses_not_kept, {std::move(text), kind, preference});
       }
     } else if (name == "LABEL") {
-      text.text = trimmed(address_on_one_line(unescaped(text.text, ",", version_21_)));
+      text.text =
+          without_blanks_around(address_on_one_line(unescaped(text.text, ",", version_21_)));
       if (!text.text.empty()) {
         keep_value(labels, labels_not_kept, {std::move(text), kind, preference});
       }
     } else if (name == "TEL") {
       text.text = unescaped(text.text, ",", version_21_);
-      if (!trimmed(text.text).empty() || text.cut || text.invalid) {
+      if (!without_blanks_around(text.text).empty() || text.cut || text.invalid) {
         keep_value(card_.phones, card_.phones_not_kept, {std::move(text), kind, preference});
       }
     }

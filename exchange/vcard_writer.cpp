@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "exchange/blanks.h"
 #include "exchange/code_page_text.h"
 
 namespace addressbook {
@@ -12,12 +13,6 @@ constexpr std::size_t kFoldedLineBytes = 75;
 
 bool starts_utf8_character(char byte) {
   return (static_cast<std::uint8_t>(byte) & 0xC0U) != 0x80U;
-}
-
-std::string_view without_blanks_around(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Family name and given name for N: the last word of the name is taken as the family name and

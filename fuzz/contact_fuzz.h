@@ -99,6 +99,7 @@ void check_reader(const std::uint8_t* data, std::size_t size,
     require_text(contact.name);
     for (const ContactValue& value : contact.phones) require_text(value.text);
     for (const ContactValue& value : contact.addresses) require_text(value.text);
+    for (const std::string& name : contact.unplaced) require_text({name});
     const ContactEntry entry = entry_of_contact(contact);
     require(!entry.name.empty() && entry.name.size() <= static_cast<std::size_t>(kNameLimit));
     require(!entry.address.empty() &&

@@ -90,6 +90,7 @@ TEST_F(ContactsCommand, ContactsAreStoredWithWhatFitsAndEveryLossSaidOrLeftOutWi
   const std::string nobody =
       file + ":16: (no name): left out: it has no name, no address and no phone\n";
   const std::string unplaced = file + ": the table has no place for EMAIL (2 contacts)\n";
+  const std::string report = losses + cy_losses + nobody + unplaced;
 
   for (const std::string mode : {"", "--lossy"}) {
     std::vector<std::string> words = {"import", path("in.vcf")};
@@ -99,7 +100,7 @@ TEST_F(ContactsCommand, ContactsAreStoredWithWhatFitsAndEveryLossSaidOrLeftOutWi
     EXPECT_EQ(lossy.out,
               "Ann\tHill\t5551234\r\nBartholomew Fitzgera\tDale\t44201234\r\nCy ?\t-\t0\r\n")
         << mode;
-    EXPECT_EQ(lossy.err, losses + cy_losses + nobody + unplaced +
+    EXPECT_EQ(lossy.err, report +
                              "addressbook: 4 contacts found: 1 stored exactly, 2 stored with "
                              "losses, 1 left out\n")
         << mode;

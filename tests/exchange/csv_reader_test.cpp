@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/contact_entry.h"
+#include "exchange/vcard_reader.h"
 #include "tests/exchange/read_in_pieces.h"
 
 namespace addressbook {
@@ -112,6 +113,24 @@ TEST(CsvReader, AHugeFieldIsCutAndOtherColumnsCostNothing) {
   EXPECT_EQ(read.contacts[1].name.text, "Bob");
   EXPECT_FALSE(read.contacts[1].name.invalid);
   EXPECT_EQ(read.contacts[1].unplaced, (std::vector<std::string>{"notes"}));
+}
+
+TEST(ContactReaders, AValueCutInsideACharacterStaysUtf8) {
+  std::string umlauts = "x";
+  for (int count = 0; count < 5000; ++count) umlauts += "\xC3\xBC";
+  for (const std::string_view format :
+       {"name\n%\n", "BEGIN:VCARD\nVERSION:2.1\nFN:%\nEND:VCARD\n"}) {
+    std::string text(format);
+    text.replace(text.find('%'), 1, umlauts);
+    const Read read = text.starts_with("BEGIN") ? read_in_pieces<VcardReader>(text, 999)
+                                                : read_in_pieces<CsvReader>(text, 999);
+    ASSERT_EQ(read.contacts.size(), 1U) << format;
+    const ContactText& name = read.contacts[0].name;
+    EXPECT_TRUE(name.cut) << format;
+    EXPECT_FALSE(name.invalid) << format;
+    EXPECT_EQ(name.text.substr(0, 5), "x\xC3\xBC\xC3\xBC") << format;
+    EXPECT_EQ(name.text.size() % 2, 1U) << format;
+  }
 }
 
 TEST(CsvReader, ColumnSetsOfGoogleOutlookAndThunderbirdMakeOneContact) {

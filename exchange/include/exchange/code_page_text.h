@@ -46,6 +46,10 @@ std::string valid_utf8(std::string_view bytes, bool& invalid);
 // UTF-8; the five bytes it leaves undefined become U+FFFD and set invalid.
 std::string utf8_from_windows_1252(std::string_view bytes, bool& invalid);
 
+// Bytes cut off at some length without the part of a UTF-8 character they may end in, so
+// that the cut alone does not make them other than UTF-8.
+std::string_view without_cut_character(std::string_view bytes);
+
 // Bytes whose character set nobody named: UTF-8 where they are UTF-8, else Windows-1252, as
 // Windows programs write them.
 std::string utf8_from_unnamed(std::string_view bytes, bool& invalid);
