@@ -25,7 +25,7 @@ namespace addressbook {
 namespace {
 
 constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
-// The most names of unplaced fields one file's summary lists; the rest are counted.
+// The most names of unplaced fields one file's summary lists.
 constexpr std::size_t kListedFields = 64;
 
 std::string counted(std::size_t count, std::string_view thing) {
@@ -55,7 +55,7 @@ class UnplacedTally {
       } else if (counts_.size() < kListedFields) {
         counts_.emplace_back(name, 1);
       } else {
-        ++others_;
+        more_ = true;
       }
     }
   }
@@ -67,13 +67,13 @@ class UnplacedTally {
       if (!text.empty()) text.append(", ");
       text.append(name + " (" + counted(count, "contact") + ')');
     }
-    if (others_ > 0) text.append(", and " + counted(others_, "more field"));
+    if (more_) text.append(", and more");
     return text;
   }
 
  private:
   std::vector<std::pair<std::string, std::size_t>> counts_;  // in the order first found
-  std::size_t others_ = 0;
+  bool more_ = false;                                        // names beyond the listed ones
 };
 
 // The contacts of every file in turn, turned into the table's entries.
