@@ -58,7 +58,8 @@ std::unique_ptr<EntryTable> full_table() {
   return table;
 }
 
-std::vector<std::string> records_of(const EntryTable& table) {
+// Each record apart, for the baselines that write them one by one.
+std::vector<std::string> record_lines(const EntryTable& table) {
   std::vector<std::string> records;
   for (std::size_t row = 0; row < static_cast<std::size_t>(table.add_count); ++row) {
     records.push_back(
@@ -91,7 +92,7 @@ void BM_SaveAppend(benchmark::State& state) {
   const BenchFolder folder;
   const auto table = full_table();
   std::string old;
-  for (const std::string& record : records_of(*table)) old += record;
+  for (const std::string& record : record_lines(*table)) old += record;
   PosixFileOperations files;
   const std::string path = (folder / "book.txt").string();
   for (auto _ : state) {
@@ -110,7 +111,7 @@ BENCHMARK(BM_SaveAppend)->Unit(benchmark::kMicrosecond);
 // part-way leaves part of the records.
 void BM_BaselineWritePerRecord(benchmark::State& state) {
   const BenchFolder folder;
-  const std::vector<std::string> records = records_of(*full_table());
+  const std::vector<std::string> records = record_lines(*full_table());
   const fs::path path = folder / "book.txt";
   for (auto _ : state) {
     const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -126,7 +127,7 @@ BENCHMARK(BM_BaselineWritePerRecord)->Unit(benchmark::kMicrosecond);
 void BM_BaselineOneWriteAndFlush(benchmark::State& state) {
   const BenchFolder folder;
   std::string bytes;
-  for (const std::string& record : records_of(*full_table())) bytes += record;
+  for (const std::string& record : record_lines(*full_table())) bytes += record;
   const fs::path path = folder / "book.txt";
   for (auto _ : state) {
     const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
