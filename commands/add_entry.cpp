@@ -73,7 +73,7 @@ bool read_entry(Console& console, AddEntryAnswers& answers) {
   console.clrscr();
 
   std::int16_t error_name = chkstrdig(answers.iname, kNameLimit);
-  std::int16_t error_iphone = chkstrdig(answers.iphone, kPhoneTextLimit);
+  std::int16_t error_iphone = check_phone_text(answers.iphone);
   while (error_name == -1) {
     // The heading and the message stay in view while the name is asked again.
     answers.iname =
@@ -85,14 +85,19 @@ bool read_entry(Console& console, AddEntryAnswers& answers) {
     console.clrscr();
     error_name = chkstrdig(answers.iname, kNameLimit);
   }
-  while (error_iphone == -1) {
-    answers.iphone =
-        ask_again(console, "Error: Phone No.-length out of range, leave blank to quit to main menu",
-                  "Enter Phone No. : ");
+  // A number that is not one would be stored as whatever its first digits give, so it is
+  // asked for again, as a number too long is; each new answer meets both checks.
+  while (error_iphone != 0) {
+    answers.iphone = ask_again(
+        console,
+        error_iphone == -1
+            ? "Error: Phone No.-length out of range, leave blank to quit to main menu"
+            : "Error: Phone No. can't contain characters, leave blank to quit to main menu",
+        "Enter Phone No. : ");
     if (answers.iphone.empty()) {
       return false;
     }
-    error_iphone = chkstrdig(answers.iphone, kPhoneTextLimit);
+    error_iphone = check_phone_text(answers.iphone);
   }
   return true;
 }

@@ -4,8 +4,33 @@
 
 namespace addressbook {
 
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Whether text is an optional sign followed by one or more decimal digits, and nothing else.
+bool is_sign_and_digits(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (const char character : text) {
+    if (character < '0' || character > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::int16_t chkstrdig(std::string_view text, int range) {
   return static_cast<std::int64_t>(text.size()) > range ? -1 : 0;
+}
+
+std::int16_t check_phone_text(std::string_view text) {
+  if (chkstrdig(text, kPhoneTextLimit) == -1) return -1;
+  return is_sign_and_digits(trimmed(text)) ? 0 : -2;
 }
 
 std::int64_t phone_from_text(std::string_view text) {
@@ -34,16 +59,6 @@ int compare_names(std::string_view first, std::string_view second) {
   if (first.size() == second.size()) return 0;
   return first.size() < second.size() ? -1 : 1;
 }
-
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_white_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_white_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
 
 bool names_match(std::string_view query, std::string_view stored) {
   return compare_names(trimmed(query), trimmed(stored)) == 0;

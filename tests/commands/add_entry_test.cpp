@@ -22,6 +22,7 @@ TEST(AddEntryDialog, EndOfInputStoresNothingOfTheEntryBeingTyped) {
       {"inside the phone number", "Ann\rHarbour\r555", 0},
       {"on the name error screen", std::string(21, 'N') + "\rHarbour\r555\r", 0},
       {"on the phone error screen", "Ann\rHarbour\r" + std::string(16, '5') + "\r", 0},
+      {"on the phone characters screen", "Ann\rHarbour\r555-1234\r", 0},
       {"inside the second entry", "Ann\rHarbour\r555\rBob\rMi", 1},
   };
   for (const Case& c : cases) {

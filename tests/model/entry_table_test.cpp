@@ -40,6 +40,46 @@ TEST(Chkstrdig, FailsOnlyWhenTheTextHasMoreCharactersThanTheRange) {
   }
 }
 
+struct PhoneCheckCase {
+  std::string text;
+  std::int16_t status;
+};
+
+TEST(CheckPhoneText, RefusesTooLongFirstThenAnythingButASignAndDigits) {
+  const PhoneCheckCase cases[] = {
+      // Longer than 15 characters, whatever they are.
+      {std::string(16, '5'), -1},
+      {"abcdefghijklmnop", -1},
+      {"  +5551234567890", -1},
+      // Not an optional sign followed by one or more digits.
+      {"555-1234", -2},
+      {"(555)1234", -2},
+      {"- 5", -2},
+      {"abc", -2},
+      {"555 1234", -2},
+      {"5551234x", -2},
+      {"   ", -2},
+      {"+", -2},
+      {"+-5", -2},
+      {"--5", -2},
+      {"5+", -2},
+      {"1.5", -2},
+      {"\xB9", -2},  // a code page digit glyph is not a digit
+      // A sign and digits, with blanks around them.
+      {"5551234", 0},
+      {"  +42", 0},
+      {"0042", 0},
+      {"-5", 0},
+      {" 5551234 ", 0},
+      {"-0", 0},
+      {std::string(15, '9'), 0},
+      {"  " + std::string(13, '1'), 0},
+  };
+  for (const PhoneCheckCase& c : cases) {
+    EXPECT_EQ(check_phone_text(c.text), c.status) << "text: \"" << c.text << '"';
+  }
+}
+
 struct PhoneCase {
   const char* text;
   std::int64_t stored;

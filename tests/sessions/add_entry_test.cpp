@@ -14,6 +14,8 @@ constexpr const char* kNameError =
     "Error: Name-length out of range, leave blank to quit to main menu";
 constexpr const char* kPhoneError =
     "Error: Phone No.-length out of range, leave blank to quit to main menu";
+constexpr const char* kPhoneCharactersError =
+    "Error: Phone No. can't contain characters, leave blank to quit to main menu";
 
 const std::string kName21(21, 'N');
 const std::string kPhone16(16, '5');
@@ -143,7 +145,8 @@ TEST(AddEntry, EmptyAnswerOnAnErrorScreenQuitsWithoutStoring) {
     std::string phone;
   };
   for (const Case& c :
-       {Case{"name error screen", kName21, "555"}, Case{"phone error screen", "Bob", kPhone16}}) {
+       {Case{"name error screen", kName21, "555"}, Case{"phone error screen", "Bob", kPhone16},
+        Case{"phone characters screen", "Bob", "555-1234"}}) {
     Session session;
     session.press("1");
     session.type(c.name);
@@ -167,9 +170,6 @@ TEST(AddEntry, AnswersThatFitAreStoredAsTypedWithTheConvertedPhoneNumber) {
   const Case cases[] = {
       {std::string(20, 'N'), "Quay", std::string(15, '1'), 111'111'111'111'111},
       {"Ann", "Quay", "5551234567", 5'551'234'567},
-      {"Ann", "Quay", "555-1234", 555},
-      {"Ann", "Quay", "abc", 0},
-      {"Ann", "Quay", "   ", 0},
       {"Ann", "Quay", "  +42", 42},
       {"Ann", "Quay", "-5", -5},
       {"Ann", "Quay", "4294967296", 4'294'967'296},
@@ -191,6 +191,79 @@ TEST(AddEntry, AnswersThatFitAreStoredAsTypedWithTheConvertedPhoneNumber) {
               (std::vector<EntryRow>{{c.name, c.address, c.stored_phone}}))
         << what;
   }
+}
+
+// Each text typed at the phone prompt of the entry screen, and what follows it: the screen
+// that asks again (then a good number is stored with the entry), or the number stored.
+TEST(AddEntry, PhoneNumberIsCheckedForItsLengthThenForBeingANumber) {
+  struct Case {
+    std::string phone;
+    const char* error;    // the screen that asks again; nullptr when the number is stored
+    std::int64_t stored;  // when stored at once
+  };
+  const Case cases[] = {
+      {"555-1234", kPhoneCharactersError, 0},
+      {"(555)1234", kPhoneCharactersError, 0},
+      {"- 5", kPhoneCharactersError, 0},
+      {"abc", kPhoneCharactersError, 0},
+      {"555 1234", kPhoneCharactersError, 0},
+      {"5551234x", kPhoneCharactersError, 0},
+      {"   ", kPhoneCharactersError, 0},
+      {kPhone16, kPhoneError, 0},
+      {"555-1234-5678-90", kPhoneError, 0},  // too long and not a number: length first
+      {"5551234", nullptr, 5551234},
+      {"  +42", nullptr, 42},
+      {"0042", nullptr, 42},
+      {"-5", nullptr, -5},
+      {" 5551234 ", nullptr, 5551234},
+  };
+  for (const Case& c : cases) {
+    const std::string what = "phone \"" + c.phone + '"';
+    Session session;
+    session.press("1");
+    session.type("Ann");
+    session.type("Quay");
+    session.type(c.phone);
+    if (c.error == nullptr) {
+      expect_entry_screen(session, what);
+      EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{{"Ann", "Quay", c.stored}}))
+          << what;
+      continue;
+    }
+    expect_error_screen(session, c.error, "Enter Phone No. :");
+    EXPECT_EQ(session.row_text(8), "") << what;  // the entry screen is gone
+    EXPECT_EQ(session.table().add_count, 0) << what;
+    session.type("5559876");
+    expect_entry_screen(session, what + ", then 5559876");
+    EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{{"Ann", "Quay", 5559876}}))
+        << what;
+  }
+}
+
+TEST(AddEntry, EveryPhoneAnswerOnAnErrorScreenMeetsBothChecksAgain) {
+  Session session;
+  session.press("1");
+  session.type(kName21);
+  session.type("Quay");
+  session.type("555-1234");
+  expect_error_screen(session, kNameError, "Enter Name :");
+
+  session.type("Ann");
+  expect_error_screen(session, kPhoneCharactersError, "Enter Phone No. :");
+
+  session.type("12a");
+  expect_error_screen(session, kPhoneCharactersError, "Enter Phone No. :");
+
+  session.type(kPhone16);
+  expect_error_screen(session, kPhoneError, "Enter Phone No. :");
+
+  session.type("abc");
+  expect_error_screen(session, kPhoneCharactersError, "Enter Phone No. :");
+  EXPECT_EQ(session.table().add_count, 0);
+
+  session.type(" -42 ");
+  expect_entry_screen(session, "after the corrected phone number");
+  EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{{"Ann", "Quay", -42}}));
 }
 
 TEST(AddEntry, FullTableReturnsToTheMenuAtOnce) {

@@ -115,6 +115,10 @@ class RandomSession {
       session.type(long_phone ? std::string(16, '1') : phone);
       if (long_name) session.type(name);
       if (long_phone) session.type(phone);
+      if (check_phone_text(phone) == -2) {
+        phone = "5551234";  // asked for again: a number this time
+        session.type(phone);
+      }
       model_.rows.push_back(EntryRow{name, address, phone_from_text(phone)});
       if (model_.rows.size() == kMaxEntries) return;  // row 99 filled: back to the menu
     }

@@ -55,6 +55,12 @@ struct EntryTable {
 // -1 when text has more than range characters, else 0. Every byte counts, blanks included.
 std::int16_t chkstrdig(std::string_view text, int range);
 
+// The add dialog's check of a typed phone number: -1 when it is longer than kPhoneTextLimit
+// (the length is checked first), -2 when, without the white space around it, it is not an
+// optional sign followed by digits, else 0. A text that passes converts to the number it
+// shows, leading zeros apart.
+std::int16_t check_phone_text(std::string_view text);
+
 // The stored number of a phone text: optional white space, an optional sign, the digits up to
 // the first other character. No digit there gives 0. A text of at most kPhoneTextLimit
 // characters converts exactly; longer ones, which no caller passes, wrap modulo 2^64.
