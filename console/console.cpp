@@ -119,7 +119,7 @@ void Console::type_line() {
       edit_typed(line, static_cast<std::uint8_t>(character));
     }
   } else {
-    for (int code = getch(); code != kKeyEnter; code = getch()) {
+    for (int code = getch(); code != kKeyEnter && code != kKeyLineFeed; code = getch()) {
       if (code == kKeyExtended) {
         getch();  // the scan code: cursor and function keys do not edit a line
         display_.bell();

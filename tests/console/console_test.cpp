@@ -152,8 +152,18 @@ TEST(TypedLine, BackspaceMakesRoomInAFullLine) {
   EXPECT_EQ(keyboard.display.bells, 1);
 }
 
+TEST(TypedLine, LineFeedEndsTheLineAsEnterDoes) {
+  Keyboard keyboard("Ann\nrest\r");
+  keyboard.console.gotoxy(10, 7);
+  EXPECT_EQ(keyboard.console.gets(), "Ann");
+  EXPECT_EQ(keyboard.row(7), "         Ann");
+  EXPECT_EQ(keyboard.cursor(), (Position{1, 8}));
+  EXPECT_EQ(keyboard.console.gets(), "rest");
+  EXPECT_EQ(keyboard.display.bells, 0);
+}
+
 TEST(TypedLine, ControlCodesAreRefusedWithTheBell) {
-  for (const char code : {'\x01', '\t', '\n', '\x1a', '\x1b', '\x1f', '\x7f'}) {
+  for (const char code : {'\x01', '\t', '\x0b', '\x1a', '\x1b', '\x1f', '\x7f'}) {
     Keyboard keyboard(std::string("a") + code + "b\r");
     EXPECT_EQ(keyboard.console.gets(), "ab") << "code " << int{code};
     EXPECT_EQ(keyboard.display.bells, 1) << "code " << int{code};

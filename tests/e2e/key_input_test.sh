@@ -157,6 +157,38 @@ case_screen() { keys_under screen; }
 case_linux() { keys_under linux; }
 case_vt220() { keys_under vt220; }
 
+# Control+J sends a line feed, as some terminals do for the keypad's Enter: it ends every
+# typed answer as Enter does, and at a wait for any key or at the menu it is one key.
+case_line_feed_ends_a_typed_line() {
+  e2e_start "$binary"
+  wait_menu
+  e2e_keys 1
+  e2e_wait_row 6 "Enter Name :"
+  e2e_type Ann
+  e2e_keys C-j
+  e2e_wait_row 7 "Enter Address :"
+  [ "$(e2e_row 6)" = "Enter Name : Ann" ] || e2e_fail "the name reads '$(e2e_row 6)'"
+  e2e_type Quay
+  e2e_keys C-j
+  e2e_wait_row 8 "Enter Phone No. :"
+  e2e_type 42
+  e2e_keys C-j
+  e2e_wait_gone "Enter Address :"
+  e2e_wait_row 6 "Enter Name :"
+  e2e_keys C-j
+  e2e_wait_row 25 "You Chose To Quit"
+  e2e_keys C-j
+  wait_menu
+  e2e_keys C-j
+  e2e_wait_row 14 "$message"
+  e2e_keys z
+  wait_menu
+  e2e_keys 5
+  e2e_wait_row 6 "0Name  [  1] : Ann"
+  e2e_wait_row 8 "Phone : 42"
+  e2e_stop
+}
+
 # SIGXFSZ is ignored, so that a write past the file size limit fails with an error instead.
 case_size_limit_signal_ignored() {
   e2e_start "$binary"

@@ -78,6 +78,27 @@ TEST(AddEntry, AsksNameAddressAndPhoneThenStoresAndAsksForTheNext) {
   EXPECT_EQ(session.table().serial, 2);
 }
 
+// Control+J, and the keypad's Enter of terminals that send LF for it.
+TEST(AddEntry, LineFeedEndsEveryAnswerAsEnterDoes) {
+  Session session;
+  session.press("1");
+  session.press("Ann\n");
+  EXPECT_EQ(session.row_text(6), "Enter Name : Ann");
+  EXPECT_EQ(session.row_text(7), "Enter Address :");
+  EXPECT_EQ(session.cursor(), (Position{17, 7}));
+  session.press("Quay\n");
+  session.press("42\n");
+  expect_entry_screen(session, "after an entry ended by line feeds");
+  EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{{"Ann", "Quay", 42}}));
+  EXPECT_EQ(session.bells(), 0);
+
+  session.press("\n");
+  expect_quit_screen(session, "after an empty answer ended by a line feed");
+  // At a wait for any key a line feed is one key, as before.
+  session.press("\n");
+  EXPECT_EQ(session.row_text(4), "[0] -- Introduction");
+}
+
 TEST(AddEntry, EmptyAnswerQuitsAndKeepsOnlyTheEntriesStoredBefore) {
   const std::vector<std::vector<std::string>> answers_before_the_empty_one = {
       {}, {"Cy"}, {"Cy", "Dock"}};

@@ -25,7 +25,7 @@ TEST(StartUp, MenuAppearsAfterWelcomeInNormalColours) {
 }
 
 TEST(MainMenu, KeysOutsideTheMenuShowTheBlinkingError) {
-  for (const char* key : {"x", "9", "\r", "\x1b", " ", "\b"}) {
+  for (const char* key : {"x", "9", "\r", "\n", "\x1b", " ", "\b"}) {
     Session session;
     session.press(key);
     EXPECT_EQ(session.row_text(14), "Select an option :  Error : Select an option between 1 and 8")

@@ -14,6 +14,9 @@ using KeyCode = std::uint16_t;
 using KeyQueue = std::deque<KeyCode>;
 
 inline constexpr KeyCode kKeyEnter = 13;
+// Control+J, which some terminals send for the keypad's Enter: it ends a typed line as Enter
+// does, and elsewhere is a key of its own.
+inline constexpr KeyCode kKeyLineFeed = 10;
 inline constexpr KeyCode kKeyBackspace = 8;
 inline constexpr KeyCode kKeyEscape = 27;
 inline constexpr KeyCode kKeyExtended = 0;  // the next code is a scan code
