@@ -17,7 +17,7 @@ struct EchoMark {
 
 // The line being typed and where each of its characters was echoed.
 struct TypedLine {
-  std::string text;
+  LineEditor editor;
   std::vector<EchoMark> marks;
 };
 
@@ -116,39 +116,36 @@ void Console::type_line() {
       throw keys_.end_of_input();
     }
     for (const char character : whole) {
-      edit_typed(line, static_cast<std::uint8_t>(character));
+      type_key(line, static_cast<std::uint8_t>(character));
     }
   } else {
-    for (int code = getch(); code != kKeyEnter && code != kKeyLineFeed; code = getch()) {
-      if (code == kKeyExtended) {
-        getch();  // the scan code: cursor and function keys do not edit a line
-        display_.bell();
-        continue;
-      }
-      edit_typed(line, code);
+    while (type_key(line, static_cast<KeyCode>(getch()))) {
     }
   }
   write(Kind::keeping_colours, "\n");
-  line_buffer_.append_line(line.text);
+  line_buffer_.append_line(line.editor.text());
 }
 
-void Console::edit_typed(TypedLine& line, int code) {
-  if (code == kKeyBackspace) {
-    if (line.text.empty()) {
-      return;
-    }
-    line.text.pop_back();
-    erase_last_typed(line.marks.back());
-    line.marks.pop_back();
-    return;
+bool Console::type_key(TypedLine& line, KeyCode code) {
+  const Position cursor = screen_.cursor();
+  switch (line.editor.take(code)) {
+    case LineEditor::Effect::typed:
+      line.marks.push_back(EchoMark{cursor, screen_.scrolls()});
+      write(Kind::keeping_colours, std::string_view(&line.editor.text().back(), 1));
+      return true;
+    case LineEditor::Effect::erased:
+      erase_last_typed(line.marks.back());
+      line.marks.pop_back();
+      return true;
+    case LineEditor::Effect::refused:
+      display_.bell();
+      return true;
+    case LineEditor::Effect::none:
+      return true;
+    case LineEditor::Effect::ended:
+      return false;
   }
-  if (!types_a_character(code) || line.text.size() == kMaxTypedLine) {
-    display_.bell();
-    return;
-  }
-  line.marks.push_back(EchoMark{screen_.cursor(), screen_.scrolls()});
-  line.text.push_back(static_cast<char>(code));
-  write(Kind::keeping_colours, std::string_view(&line.text.back(), 1));
+  return true;
 }
 
 void Console::erase_last_typed(const EchoMark& mark) {

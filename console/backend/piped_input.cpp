@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/line_editor.h"
 #include "text/cp437.h"
 
 namespace addressbook {
@@ -90,19 +90,11 @@ bool PipedInput::read_line(std::string& line) {
   constexpr auto kEnd = std::istream::traits_type::eof();
   bool any = !decoded_.empty();
   bool line_feed = false;
-  // Keys go on the line as the typed line takes them: Backspace takes one back, what a typed
-  // line refuses is dropped, and nothing beyond its length is kept.
-  const auto edit = [&line](KeyQueue& keys) {
-    for (std::size_t index = 0; index < keys.size(); ++index) {
-      const KeyCode code = keys[index];
-      if (code == kKeyExtended) {
-        ++index;  // and its scan code
-      } else if (code == kKeyBackspace) {
-        if (!line.empty()) line.pop_back();
-      } else if (types_a_character(code) && line.size() < kMaxTypedLine) {
-        line.push_back(static_cast<char>(code));
-      }
-    }
+  // Keys go on the line as a typed line takes them, and what it refuses is dropped. The line
+  // ends only at its line feed: an Enter among its keys is dropped too.
+  LineEditor editor;
+  const auto edit = [&editor](KeyQueue& keys) {
+    for (const KeyCode code : keys) editor.take(code);
     keys.clear();  // keeps its storage, so a long line costs no allocation per key
   };
   edit(decoded_);
@@ -120,6 +112,7 @@ bool PipedInput::read_line(std::string& line) {
   // What the line's end cut short is refused like any broken key.
   decoder_.expire(decoded_);
   edit(decoded_);
+  line = editor.text();
   return any || line_feed;
 }
 

@@ -11,22 +11,13 @@
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/line_buffer.h"
+#include "console/line_editor.h"
 #include "console/screen_model.h"
 
 #define ADDRESSBOOK_PRINTF_FORMAT(format_index) \
   __attribute__((format(printf, (format_index), (format_index) + 1)))
 
 namespace addressbook {
-
-// A typed line holds at most this many characters; further keys are refused with the bell,
-// so no answer outgrows the 80-character buffers its callers keep.
-inline constexpr std::size_t kMaxTypedLine = 79;
-
-// Whether a key types its character into a typed line. Control codes would break the line's
-// layout on screen and in the database file, and a key without a code has no character.
-constexpr bool types_a_character(int code) {
-  return code >= ' ' && code != 0x7F && code <= 0xFF;
-}
 
 // The console operations every screen is built from. Writing changes the screen model only;
 // the display shows it whenever the program waits for a key, a line or the clock.
@@ -92,7 +83,8 @@ class Console {
   void write(Kind kind, std::string_view text);
   void vwrite(Kind kind, const char* format, va_list arguments);
   void type_line();
-  void edit_typed(TypedLine& line, int code);
+  // One key of the line being typed, shown as its effect on the line; false once it ended.
+  bool type_key(TypedLine& line, KeyCode code);
   void erase_last_typed(const EchoMark& mark);
 
   Display& display_;

@@ -1,0 +1,29 @@
+#include "console/line_editor.h"
+
+namespace addressbook {
+
+LineEditor::Effect LineEditor::take(KeyCode code) {
+  if (scan_code_next_) {
+    scan_code_next_ = false;
+    return Effect::none;
+  }
+  switch (code) {
+    case kKeyEnter:
+    case kKeyLineFeed:
+      return Effect::ended;
+    case kKeyBackspace:
+      if (text_.empty()) return Effect::none;
+      text_.pop_back();
+      return Effect::erased;
+    case kKeyExtended:
+      scan_code_next_ = true;  // cursor and function keys do not edit a line
+      return Effect::refused;
+    default:
+      break;
+  }
+  if (!types_a_character(code) || text_.size() == kMaxTypedLine) return Effect::refused;
+  text_.push_back(static_cast<char>(code));
+  return Effect::typed;
+}
+
+}  // namespace addressbook
