@@ -25,6 +25,7 @@
 
 namespace {
 
+constexpr int kStatusEndOfInput = 1;
 constexpr int kStatusNoTerminal = 2;
 
 std::filesystem::path own_executable() {
@@ -74,40 +75,50 @@ int main(int argc, char* argv[]) {
   const AppSetup setup{
       host_path_of_drive_path(share_folder_of_executable(own_executable()), kIntroductionPath),
       files};
-  ProgramExit ending;
   if (isatty(STDIN_FILENO) == 0) {
     // A script: nobody watches, so waits take no time and screens go out as text. The
     // streams then buffer on their own, and a read takes whatever has arrived.
     std::ios::sync_with_stdio(false);
     PipedInput piped(std::cin, std::cout);
     VirtualClock clock;
-    ending = run(piped, piped, clock, setup);
+    const ProgramExit ending = run(piped, piped, clock, setup);
     errno = 0;
     std::cout.flush();
-    if (!std::cout && piped.write_error() == 0) {
-      // Like any filter, a transcript that could not be written is a failure.
-      report(std::string("cannot write standard output: ") +
-             std::strerror(errno != 0 ? errno : EIO));
+    // Like any filter, a transcript that could not be written is a failure.
+    int write_error = piped.write_error();
+    if (write_error == 0 && !std::cout) write_error = errno != 0 ? errno : EIO;
+    if (write_error != 0) {
+      report(std::string("cannot write standard output: ") + std::strerror(write_error));
       return kStatusEndOfInput;
     }
-  } else {
-    if (isatty(STDOUT_FILENO) == 0) {
-      report(
-          "standard output is not a terminal; to run without one, give the keys on standard input");
-      return kStatusNoTerminal;
+    if (ending.input_ended) {
+      // A script that stops before the exit dialog saves nothing, and says so.
+      report("end of input");
+      return kStatusEndOfInput;
     }
-    std::string error;
-    std::unique_ptr<NcursesTerminal> terminal = NcursesTerminal::open(error);
-    if (!terminal) {
-      report(error);
-      return kStatusNoTerminal;
-    }
-    SteadyClock clock;
-    ending = run(*terminal, *terminal, clock, setup);
-    terminal.reset();  // gives the terminal back before anything more is said
+    return ending.status;
   }
-  if (!ending.message.empty()) {
-    report(ending.message);
+  if (isatty(STDOUT_FILENO) == 0) {
+    report(
+        "standard output is not a terminal; to run without one, give the keys on standard input");
+    return kStatusNoTerminal;
   }
-  return ending.status;
+  std::string error;
+  std::unique_ptr<NcursesTerminal> terminal = NcursesTerminal::open(error);
+  if (!terminal) {
+    report(error);
+    return kStatusNoTerminal;
+  }
+  SteadyClock clock;
+  const ProgramExit ending = run(*terminal, *terminal, clock, setup);
+  const bool left_from_size_notice = terminal->left_from_size_notice();
+  terminal.reset();  // gives the terminal back before anything more is said
+  if (!ending.input_ended) return ending.status;
+  if (left_from_size_notice) {
+    // The user's own choice, as the notice offers it: no failure.
+    report("left without saving: the terminal was smaller than 80x25");
+    return 0;
+  }
+  report("end of input");  // the terminal went away
+  return kStatusEndOfInput;
 }

@@ -93,7 +93,7 @@ int Console::getch() {
   if (key_queue_.empty()) {
     display_.present_before_keys(screen_);
     if (!keys_.read_keys(key_queue_)) {
-      throw keys_.end_of_input();
+      throw ProgramExit{.input_ended = true};
     }
   }
   const KeyCode code = key_queue_.front();
@@ -113,7 +113,7 @@ void Console::type_line() {
     display_.present_before_keys(screen_);
     std::string whole;
     if (!keys_.read_line(whole)) {
-      throw keys_.end_of_input();
+      throw ProgramExit{.input_ended = true};
     }
     for (const char character : whole) {
       type_key(line, static_cast<std::uint8_t>(character));
@@ -200,7 +200,7 @@ void Console::delay_until(Milliseconds deadline) {
 }
 
 void Console::exit(int status) {
-  throw ProgramExit{status, ""};
+  throw ProgramExit{.status = status};
 }
 
 }  // namespace addressbook

@@ -548,13 +548,6 @@ void NcursesTerminal::show_size_notice() {
   shown_valid_ = false;
 }
 
-ProgramExit NcursesTerminal::end_of_input() const {
-  if (left_from_notice_) {
-    return ProgramExit{0, "left without saving: the terminal was smaller than 80x25"};
-  }
-  return KeySource::end_of_input();
-}
-
 void NcursesTerminal::follow_size() {
   // The size signal waits blocked while the program is busy: taken here, it is not
   // delivered again at the next wait for keys.

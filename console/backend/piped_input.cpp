@@ -1,7 +1,6 @@
 #include "console/backend/piped_input.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "console/line_editor.h"
@@ -47,14 +46,6 @@ void PipedInput::write_screen_if_changed() {
   // A script that answers screen by screen sees each one before it must answer it.
   transcript_.flush();
   if (!transcript_) write_error_ = errno != 0 ? errno : EIO;
-}
-
-ProgramExit PipedInput::end_of_input() const {
-  if (write_error_ != 0) {
-    return ProgramExit{kStatusEndOfInput,
-                       std::string("cannot write standard output: ") + std::strerror(write_error_)};
-  }
-  return KeySource::end_of_input();
 }
 
 bool PipedInput::decode_next_byte() {

@@ -229,7 +229,7 @@ TEST(Gets, AtTheEndOfInputTheProgramEnds) {
     keyboard.console.gets();
     ADD_FAILURE() << "gets returned at the end of input";
   } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.status, kStatusEndOfInput);
+    EXPECT_TRUE(exit.input_ended);
   }
 }
 
@@ -352,6 +352,7 @@ TEST(Exit, EndsTheProgramWithTheStatus) {
     ADD_FAILURE() << "exit returned";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 0);
+    EXPECT_FALSE(exit.input_ended);
   }
 }
 

@@ -78,15 +78,29 @@ TEST(PipedInputKeys, BytesGiveTheCodesATerminalsBytesGive) {
   EXPECT_EQ(codes, (std::vector<int>{0, 72, kKeyWithoutCode, 0, 116, 27}));
 }
 
-TEST(PipedInputKeys, EndOfInputEndsTheProgramWithItsStatus) {
+TEST(PipedInputKeys, EndOfInputEndsTheProgram) {
   Piped run("x");
   EXPECT_EQ(run.console.getch(), 'x');
   try {
     run.console.getch();
     FAIL() << "a key was read past the end of input";
   } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.status, kStatusEndOfInput);
-    EXPECT_FALSE(exit.message.empty());
+    EXPECT_TRUE(exit.input_ended);
+    EXPECT_EQ(run.piped.write_error(), 0);
+  }
+}
+
+// Once the transcript cannot be written, input ends, and the source can say why.
+TEST(PipedInputKeys, TranscriptThatCannotBeWrittenEndsTheInput) {
+  Piped run("xyz");
+  run.transcript.setstate(std::ios::badbit);
+  run.console.printf("Hello");
+  try {
+    run.console.getch();
+    FAIL() << "a key was read with no transcript to show its screen";
+  } catch (const ProgramExit& exit) {
+    EXPECT_TRUE(exit.input_ended);
+    EXPECT_NE(run.piped.write_error(), 0);
   }
 }
 

@@ -81,7 +81,8 @@ void Session::run() {
     FileOperations& files = options_.files != nullptr ? *options_.files : real_files_;
     run_address_book(console_, *state_, AppSetup{options_.introduction_file, files});
   } catch (const ProgramExit& exit) {
-    exit_status_ = exit.status;
+    // Only the exit dialog gives a status; the keys of a test run out when it is over.
+    if (!exit.input_ended) exit_status_ = exit.status;
   } catch (...) {
     failure_ = std::current_exception();
   }

@@ -4,8 +4,6 @@
 #include <deque>
 #include <string>
 
-#include "console/program_exit.h"
-
 namespace addressbook {
 
 // Key codes as the program reads them: a character code, 0 followed by a scan code, or
@@ -39,10 +37,6 @@ class KeySource {
   // Only asked when reads_lines(): the next line without its line end, its bytes taken as
   // typed keys. False at the end of input.
   virtual bool read_line(std::string& /*line*/) { return false; }
-  // How the program ends once a read gave nothing more.
-  virtual ProgramExit end_of_input() const {
-    return ProgramExit{kStatusEndOfInput, "end of input"};
-  }
 };
 
 }  // namespace addressbook

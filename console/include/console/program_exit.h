@@ -1,17 +1,14 @@
 #pragma once
 
-#include <string>
-
 namespace addressbook {
 
-// Thrown to end the program: by the exit dialog with status 0, and at the end of input with
-// a failure status and a message. Only main and the scripted-session runner catch it, so
-// every destructor on the way runs and the terminal is given back.
+// Thrown to end the program: by the exit dialog with its status, and by the console once the
+// key source has no more keys. Only main and the scripted-session runner catch it, so every
+// destructor on the way runs and the terminal is given back; at the end of input they decide
+// how the program ends.
 struct ProgramExit {
-  int status = 0;
-  std::string message;
+  int status = 0;            // the exit dialog's
+  bool input_ended = false;  // the keys ran out before the exit dialog ended the program
 };
-
-inline constexpr int kStatusEndOfInput = 1;
 
 }  // namespace addressbook

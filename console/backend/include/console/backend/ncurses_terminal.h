@@ -31,7 +31,8 @@ class NcursesTerminal final : public Display, public KeySource {
   void present_before_keys(const ScreenModel& screen) override;
   void bell() override { bell_pending_ = true; }
   bool read_keys(KeyQueue& queue) override;
-  ProgramExit end_of_input() const override;
+  // Whether input ended because x was pressed twice behind the size notice.
+  bool left_from_size_notice() const { return left_from_notice_; }
 
  private:
   NcursesTerminal();

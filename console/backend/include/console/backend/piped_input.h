@@ -20,7 +20,7 @@ namespace addressbook {
 // each wait for keys whose screen text differs from the last one written, the screen goes to
 // the transcript as 25 lines of UTF-8 text followed by a line holding a form feed, so a
 // script can read every screen it answers. Once the transcript cannot be written, input
-// ends.
+// ends, and write_error() tells why.
 class PipedInput final : public Display, public KeySource {
  public:
   PipedInput(std::istream& script, std::ostream& transcript)
@@ -32,7 +32,6 @@ class PipedInput final : public Display, public KeySource {
   bool read_keys(KeyQueue& queue) override;
   bool reads_lines() const override { return true; }
   bool read_line(std::string& line) override;
-  ProgramExit end_of_input() const override;
 
   // The error number of the first failed write to the transcript; 0 while none failed.
   int write_error() const { return write_error_; }
