@@ -82,13 +82,6 @@ void Console::printf(const char* format, ...) {
   va_end(arguments);
 }
 
-void Console::error_printf(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  vwrite(Kind::keeping_colours, format, arguments);
-  va_end(arguments);
-}
-
 int Console::getch() {
   if (key_queue_.empty()) {
     display_.present_before_keys(screen_);
@@ -158,13 +151,6 @@ void Console::erase_last_typed(const EchoMark& mark) {
 std::string Console::gets() {
   for (;;) {
     if (auto line = line_buffer_.take_line()) return *line;
-    type_line();
-  }
-}
-
-std::string Console::scanf_word() {
-  for (;;) {
-    if (auto word = line_buffer_.take_word()) return *word;
     type_line();
   }
 }

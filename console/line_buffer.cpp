@@ -33,13 +33,6 @@ bool LineBuffer::skip_white_space() {
   return !empty();
 }
 
-std::optional<std::string> LineBuffer::take_word() {
-  if (!skip_white_space()) return std::nullopt;
-  const std::size_t start = position_;
-  while (!empty() && !is_white_space(peek())) ++position_;
-  return text_.substr(start, position_ - start);
-}
-
 std::optional<std::string> LineBuffer::take_trimmed_line() {
   if (!skip_white_space()) return std::nullopt;
   const std::size_t start = position_;

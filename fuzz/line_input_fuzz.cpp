@@ -1,12 +1,14 @@
-// Any typed keys and any sequence of reads: every answer keeps the rules of its conversion,
-// and the number stored is the one the digits give.
+// Any typed keys or script bytes and any sequence of reads: every answer keeps the rules of
+// the typed line and of its conversion, and the number stored is the one the digits give.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 
+#include "console/backend/piped_input.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/line_buffer.h"
@@ -51,7 +53,7 @@ void fuzz_line_buffer(fuzzing::FuzzInput& input) {
   LineBuffer buffer;
   std::string model;  // the unread text
   while (!input.done()) {
-    switch (input.byte() % 6) {
+    switch (input.byte() % 5) {
       case 0: {
         std::string line = input.text(90);
         for (char& character : line) {
@@ -71,19 +73,6 @@ void fuzz_line_buffer(fuzzing::FuzzInput& input) {
         break;
       }
       case 2: {
-        const auto word = buffer.take_word();
-        const std::size_t start = model.find_first_not_of(" \t\n\v\f\r");
-        require(word.has_value() == (start != std::string::npos));
-        if (!word) {
-          model.clear();
-          break;
-        }
-        const std::size_t end = model.find_first_of(" \t\n\v\f\r", start);
-        require(*word == model.substr(start, end - start));
-        model.erase(0, end);
-        break;
-      }
-      case 3: {
         const auto number = buffer.take_number();
         const std::size_t start = model.find_first_not_of(" \t\n\v\f\r");
         require(number.has_value() == (start != std::string::npos));
@@ -106,7 +95,7 @@ void fuzz_line_buffer(fuzzing::FuzzInput& input) {
         model.erase(0, end);
         break;
       }
-      case 4: {
+      case 3: {
         const auto line = buffer.take_trimmed_line();
         const std::size_t start = model.find_first_not_of(" \t\n\v\f\r");
         require(line.has_value() == (start != std::string::npos));
@@ -120,7 +109,7 @@ void fuzz_line_buffer(fuzzing::FuzzInput& input) {
         model.erase(0, line_end);  // the line end stays
         break;
       }
-      case 5:
+      case 4:
         buffer.discard();
         model.clear();
         break;
@@ -128,39 +117,49 @@ void fuzz_line_buffer(fuzzing::FuzzInput& input) {
   }
 }
 
-// Typed keys through the console: answers stay within the typed-line bound.
-void fuzz_console(fuzzing::FuzzInput& input) {
+// A line as the console hands it on: within the typed-line bound, every character typeable.
+void require_typed_line(const std::string& line) {
+  require(line.size() <= kMaxTypedLine);
+  for (const char character : line) {
+    require(types_a_character(static_cast<unsigned char>(character)));
+  }
+}
+
+// Keys through the console, typed one code a byte or read from a script as a terminal's
+// bytes: answers keep the typed line's rules either way.
+void fuzz_console(fuzzing::FuzzInput& input, bool scripted) {
   const std::string reads = input.text(32);
   std::string keys;
   while (!input.done()) keys.push_back(static_cast<char>(input.byte()));
   testing::NullDisplay display;
   testing::StringKeys key_source(keys);
+  std::istringstream script(keys);
+  std::ostringstream transcript;
+  PipedInput piped(script, transcript);
   VirtualClock clock;
-  Console console(display, key_source, clock);
+  Display& shown = scripted ? static_cast<Display&>(piped) : display;
+  KeySource& source = scripted ? static_cast<KeySource&>(piped) : key_source;
+  Console console(shown, source, clock);
   try {
     for (const char read : reads) {
-      switch (static_cast<unsigned char>(read) % 6) {
+      switch (static_cast<unsigned char>(read) % 5) {
         case 0:
-          require(console.gets().size() <= kMaxTypedLine);
+          require_typed_line(console.gets());
           break;
         case 1: {
-          const std::string word = console.scanf_word();
-          require(!word.empty() && word.size() <= kMaxTypedLine);
-          for (const char character : word) require(!is_white_space(character));
-          break;
-        }
-        case 2: {
           const std::string name = console.scanf_name_line();
-          require(!name.empty() && name.size() <= kMaxTypedLine);
+          require_typed_line(name);
+          require(!name.empty());
+          require(!is_white_space(name.front()) && !is_white_space(name.back()));
           break;
         }
-        case 3:
+        case 2:
           console.scanf_number();
           break;
-        case 4:
+        case 3:
           console.flushall();
           break;
-        case 5:
+        case 4:
           console.getch();
           break;
       }
@@ -175,10 +174,16 @@ void fuzz_console(fuzzing::FuzzInput& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzing::FuzzInput input(data, size);
-  if (input.byte() % 2 == 0) {
-    fuzz_line_buffer(input);
-  } else {
-    fuzz_console(input);
+  switch (input.byte() % 3) {
+    case 0:
+      fuzz_line_buffer(input);
+      break;
+    case 1:
+      fuzz_console(input, false);
+      break;
+    case 2:
+      fuzz_console(input, true);
+      break;
   }
   return 0;
 }

@@ -56,9 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 6:
         console.printf("%s", input.text(200).c_str());
         break;
-      case 7:
-        console.error_printf("%s", input.text(200).c_str());
+      case 7: {
+        const auto output = static_cast<Console::Output>(input.byte() % 3);
+        console.write_error(output, input.text(200).c_str());
         break;
+      }
     }
     check(console);
   }

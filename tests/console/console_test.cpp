@@ -209,15 +209,15 @@ TEST(Gets, AnEmptyLineGivesAnEmptyText) {
   EXPECT_EQ(keyboard.cursor(), (Position{1, 2}));
 }
 
-TEST(Gets, TakesTheRestBehindAWordWithoutTyping) {
-  Keyboard keyboard("two words\r");  // no further keys: typing would end the input
-  EXPECT_EQ(keyboard.console.scanf_word(), "two");
+TEST(Gets, TakesTheRestBehindANumberWithoutTyping) {
+  Keyboard keyboard("42 words\r");  // no further keys: typing would end the input
+  EXPECT_EQ(keyboard.console.scanf_number(), 42);
   EXPECT_EQ(keyboard.console.gets(), " words");
 }
 
 TEST(Gets, WaitsForANewLineAfterFlushall) {
-  Keyboard keyboard("two words\rnext\r");
-  EXPECT_EQ(keyboard.console.scanf_word(), "two");
+  Keyboard keyboard("42 words\rnext\r");
+  EXPECT_EQ(keyboard.console.scanf_number(), 42);
   keyboard.console.flushall();
   EXPECT_EQ(keyboard.console.gets(), "next");
   EXPECT_EQ(keyboard.row(2), "next");
@@ -233,12 +233,12 @@ TEST(Gets, AtTheEndOfInputTheProgramEnds) {
   }
 }
 
-TEST(ScanfWord, TypesLinesUntilOneHoldsAWord) {
-  Keyboard keyboard("\r  \r  Bob Hill\r");
-  EXPECT_EQ(keyboard.console.scanf_word(), "Bob");
-  EXPECT_EQ(keyboard.row(3), "  Bob Hill");
+TEST(ScanfNumber, TypesLinesUntilOneHoldsANumber) {
+  Keyboard keyboard("\r  \r  42 7\r");
+  EXPECT_EQ(keyboard.console.scanf_number(), 42);
+  EXPECT_EQ(keyboard.row(3), "  42 7");
   EXPECT_EQ(keyboard.cursor(), (Position{1, 4}));
-  EXPECT_EQ(keyboard.console.scanf_word(), "Hill");
+  EXPECT_EQ(keyboard.console.scanf_number(), 7);
 }
 
 TEST(ScanfNameLine, TakesTheWholeLineWithoutSurroundingBlanks) {
@@ -275,8 +275,8 @@ TEST(Getch, CursorUpGivesZeroThenItsScanCode) {
 }
 
 TEST(Getch, NeverSeesNorTakesTheTypedLine) {
-  Keyboard keyboard("ab cd\rx");
-  EXPECT_EQ(keyboard.console.scanf_word(), "ab");
+  Keyboard keyboard("12 cd\rx");
+  EXPECT_EQ(keyboard.console.scanf_number(), 12);
   EXPECT_EQ(keyboard.console.getch(), 'x');
   EXPECT_EQ(keyboard.console.gets(), " cd");
 }

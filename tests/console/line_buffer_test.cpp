@@ -24,7 +24,6 @@ TEST(LineBuffer, EmptyBufferNeedsALineForEveryRead) {
   LineBuffer buffer;
   EXPECT_TRUE(buffer.empty());
   EXPECT_EQ(buffer.take_line(), std::nullopt);
-  EXPECT_EQ(buffer.take_word(), std::nullopt);
   EXPECT_EQ(buffer.take_trimmed_line(), std::nullopt);
   EXPECT_EQ(buffer.take_number(), std::nullopt);
 }
@@ -37,51 +36,25 @@ TEST(Gets, TakesTheLineWithoutItsLineEnd) {
   EXPECT_EQ(buffer.take_line(), std::nullopt);
 }
 
-TEST(ScanWord, LeavesTheRestOfTheLineForTheNextGets) {
-  LineBuffer buffer = typed({"two words"});
-  EXPECT_EQ(buffer.take_word(), "two");
-  EXPECT_EQ(buffer.take_line(), " words");  // from the blank on, without typing
-  EXPECT_EQ(buffer.take_line(), std::nullopt);
-}
-
-TEST(ScanWord, LeavesTheLineEndSoTheNextGetsAnswersEmptyAtOnce) {
-  LineBuffer buffer = typed({"Ann"});
-  EXPECT_EQ(buffer.take_word(), "Ann");
+TEST(NameLine, TakesTheLineWithoutSurroundingBlanksAndLeavesTheLineEnd) {
+  LineBuffer buffer = typed({"", "  Ann  Hill \t"});
+  EXPECT_EQ(buffer.take_trimmed_line(), "Ann  Hill");
   EXPECT_FALSE(buffer.empty());
   EXPECT_EQ(buffer.take_line(), "");
   EXPECT_TRUE(buffer.empty());
 }
 
-TEST(ScanWord, SkipsBlanksTabsAndEmptyLinesBeforeTheWord) {
-  LineBuffer buffer = typed({"", " \t ", "  Bob\tx"});
-  EXPECT_EQ(buffer.take_word(), "Bob");
-  EXPECT_EQ(buffer.take_word(), "x");
-  EXPECT_EQ(buffer.take_word(), std::nullopt);  // only the line end was left
+TEST(NameLine, BlankLinesAloneNeedAnotherLine) {
+  LineBuffer buffer = typed({"   ", " \t", ""});
+  EXPECT_EQ(buffer.take_trimmed_line(), std::nullopt);
   EXPECT_TRUE(buffer.empty());
-}
-
-TEST(ScanWord, BlankLinesAloneNeedAnotherLine) {
-  LineBuffer buffer = typed({"   ", ""});
-  EXPECT_EQ(buffer.take_word(), std::nullopt);
   buffer.append_line("late");
-  EXPECT_EQ(buffer.take_word(), "late");
-}
-
-TEST(ScanWord, TakesEveryNonBlankByte) {
-  LineBuffer buffer = typed({"a,b;c\xE9(1) rest"});
-  EXPECT_EQ(buffer.take_word(), "a,b;c\xE9(1)");
-}
-
-TEST(NameLine, TakesTheLineWithoutSurroundingBlanksAndLeavesTheLineEnd) {
-  LineBuffer buffer = typed({"", "  Ann  Hill \t"});
-  EXPECT_EQ(buffer.take_trimmed_line(), "Ann  Hill");
-  EXPECT_EQ(buffer.take_line(), "");
-  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(buffer.take_trimmed_line(), "late");
 }
 
 TEST(Flushall, DiscardsTheUnreadRestSoTheNextReadNeedsANewLine) {
-  LineBuffer buffer = typed({"two words", "second line"});
-  EXPECT_EQ(buffer.take_word(), "two");
+  LineBuffer buffer = typed({"12 words", "second line"});
+  EXPECT_EQ(buffer.take_number().value().value, 12);
   buffer.discard();
   EXPECT_TRUE(buffer.empty());
   EXPECT_EQ(buffer.take_line(), std::nullopt);
@@ -182,11 +155,11 @@ TEST(ScanNumber, DigitsLeftBehindAnOverflowAreTheNextNumber) {
   EXPECT_EQ(buffer.take_number().value().value, 0);
 }
 
-TEST(ScanNumber, LettersStayForTheNextWord) {
+TEST(ScanNumber, LettersStayForTheNextRead) {
   LineBuffer buffer = typed({"Ann 5"});
   EXPECT_FALSE(buffer.take_number().value().stored);
-  EXPECT_EQ(buffer.take_word(), "Ann");
-  EXPECT_EQ(buffer.take_number().value().value, 5);
+  EXPECT_FALSE(buffer.take_number().value().stored);  // nothing was taken
+  EXPECT_EQ(buffer.take_trimmed_line(), "Ann 5");
 }
 
 }  // namespace

@@ -175,9 +175,9 @@ TEST(PipedInputLines, EchoLandsOnTheScreenAsIfTyped) {
   EXPECT_EQ(run.console.screen().cursor(), (Position{1, 7}));
 }
 
-TEST(PipedInputLines, WordReadsLeaveTheRestOfTheLine) {
-  Piped run("Ann Hill\n");
-  EXPECT_EQ(run.console.scanf_word(), "Ann");
+TEST(PipedInputLines, NumberReadsLeaveTheRestOfTheLine) {
+  Piped run("42 Hill\n");
+  EXPECT_EQ(run.console.scanf_number(), 42);
   EXPECT_EQ(run.console.gets(), " Hill");
 }
 

@@ -420,7 +420,7 @@ TEST_F(ConsoleScreen, ErrorStreamWritesAsStandardOutput) {
   console_.clrscr();
   console_.textcolor(kColourBlackBlinking);
   console_.gotoxy(1, 3);
-  console_.error_printf("a\tb\n%s", "c");
+  console_.write_error(Console::Output::error_stream, "a\tb\nc");
   EXPECT_EQ(cell(1, 3), (Cell{'a', kNormalAttribute}));
   EXPECT_EQ(cell(9, 3), (Cell{'b', kNormalAttribute}));
   EXPECT_EQ(cell(1, 4), (Cell{'c', kNormalAttribute}));

@@ -49,8 +49,6 @@ class Console {
   void cprintf_error(const char* text) { write_error(Output::console, text); }
   // Standard output: the cells keep their colours.
   void printf(const char* format, ...) ADDRESSBOOK_PRINTF_FORMAT(2);
-  // The error stream; on the screen it behaves as standard output.
-  void error_printf(const char* format, ...) ADDRESSBOOK_PRINTF_FORMAT(2);
 
   // One key code without echo; a key without a character code gives 0, then its scan code,
   // and a key the PC had no code for gives kKeyWithoutCode. The typed-line buffer is neither
@@ -61,8 +59,6 @@ class Console {
 
   // gets: the next line of standard input, typed with echo when none is waiting.
   std::string gets();
-  // scanf "%s": one word; empty lines do not answer.
-  std::string scanf_word();
   // A whole answer line without surrounding blanks; empty lines do not answer.
   std::string scanf_name_line();
   // scanf "%ld" at 64 bits: nothing when no digit followed the optional sign.

@@ -21,12 +21,8 @@ class LineBuffer {
   // gets: the next line without its line end. Needs a line when empty.
   std::optional<std::string> take_line();
 
-  // scanf "%s": skips white space across lines, then the run of non-white-space characters.
-  // The character that ends the word stays.
-  std::optional<std::string> take_word();
-
-  // Like take_word, but the word runs to the end of its line, without trailing blanks and
-  // tabs, so a name with blanks is read whole. The line end stays.
+  // A name: skips white space across lines, then takes the rest of the line without its
+  // trailing blanks and tabs, so a name with blanks is read whole. The line end stays.
   std::optional<std::string> take_trimmed_line();
 
   // scanf "%ld" at 64 bits: skips white space across lines, one optional sign, then decimal
