@@ -82,13 +82,15 @@ void Console::printf(const char* format, ...) {
   va_end(arguments);
 }
 
-int Console::getch() {
-  if (key_queue_.empty()) {
-    display_.present_before_keys(screen_);
-    if (!keys_.read_keys(key_queue_)) {
-      throw ProgramExit{.input_ended = true};
-    }
+void Console::wait_for_keys() {
+  display_.present_before_keys(screen_);
+  if (!keys_.read_keys(key_queue_)) {
+    throw ProgramExit{.input_ended = true};
   }
+}
+
+int Console::getch() {
+  if (key_queue_.empty()) wait_for_keys();
   const KeyCode code = key_queue_.front();
   key_queue_.pop_front();
   return code;
@@ -112,7 +114,9 @@ void Console::type_line() {
       type_key(line, static_cast<std::uint8_t>(character));
     }
   } else {
-    while (type_key(line, static_cast<KeyCode>(getch()))) {
+    for (bool ended = false; !ended; key_queue_.pop_front()) {
+      if (key_queue_.empty()) wait_for_keys();
+      ended = !type_key(line, key_queue_.front());
     }
   }
   write(Kind::keeping_colours, "\n");
@@ -120,32 +124,36 @@ void Console::type_line() {
 }
 
 bool Console::type_key(TypedLine& line, KeyCode code) {
-  const Position cursor = screen_.cursor();
   switch (line.editor.take(code)) {
-    case LineEditor::Effect::typed:
-      line.marks.push_back(EchoMark{cursor, screen_.scrolls()});
-      write(Kind::keeping_colours, std::string_view(&line.editor.text().back(), 1));
-      return true;
-    case LineEditor::Effect::erased:
-      erase_last_typed(line.marks.back());
-      line.marks.pop_back();
-      return true;
     case LineEditor::Effect::refused:
-      display_.bell();
-      return true;
-    case LineEditor::Effect::none:
+      display_.bell();  // most keys of a paste into a full line
       return true;
     case LineEditor::Effect::ended:
       return false;
+    case LineEditor::Effect::typed:
+      echo_last_typed(line);
+      return true;
+    case LineEditor::Effect::erased:
+      erase_last_typed(line);
+      return true;
+    case LineEditor::Effect::none:
+      return true;
   }
   return true;
 }
 
-void Console::erase_last_typed(const EchoMark& mark) {
+void Console::echo_last_typed(TypedLine& line) {
+  line.marks.push_back(EchoMark{screen_.cursor(), screen_.scrolls()});
+  write(Kind::keeping_colours, std::string_view(&line.editor.text().back(), 1));
+}
+
+void Console::erase_last_typed(TypedLine& line) {
+  const EchoMark& mark = line.marks.back();
   const auto scrolled = static_cast<int>(screen_.scrolls() - mark.scrolls);
   const Position position{mark.position.column, mark.position.row - scrolled};
   screen_.set_character(position, ' ');
   screen_.move_cursor(position);
+  line.marks.pop_back();
 }
 
 std::string Console::gets() {

@@ -2,7 +2,7 @@
 
 namespace addressbook {
 
-LineEditor::Effect LineEditor::take(KeyCode code) {
+LineEditor::Effect LineEditor::take_other(KeyCode code) {
   if (scan_code_next_) {
     scan_code_next_ = false;
     return Effect::none;
@@ -21,9 +21,7 @@ LineEditor::Effect LineEditor::take(KeyCode code) {
     default:
       break;
   }
-  if (!types_a_character(code) || text_.size() == kMaxTypedLine) return Effect::refused;
-  text_.push_back(static_cast<char>(code));
-  return Effect::typed;
+  return Effect::refused;  // a control code or a key without one
 }
 
 }  // namespace addressbook

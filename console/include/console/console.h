@@ -21,7 +21,6 @@ namespace addressbook {
 
 // The console operations every screen is built from. Writing changes the screen model only;
 // the display shows it whenever the program waits for a key, a line or the clock.
-struct EchoMark;
 struct TypedLine;
 
 class Console {
@@ -78,10 +77,13 @@ class Console {
   enum class Kind { painted, keeping_colours };
   void write(Kind kind, std::string_view text);
   void vwrite(Kind kind, const char* format, va_list arguments);
+  // Shows the screen and waits for keys; the end of input ends the program.
+  void wait_for_keys();
   void type_line();
   // One key of the line being typed, shown as its effect on the line; false once it ended.
   bool type_key(TypedLine& line, KeyCode code);
-  void erase_last_typed(const EchoMark& mark);
+  void echo_last_typed(TypedLine& line);
+  void erase_last_typed(TypedLine& line);
 
   Display& display_;
   KeySource& keys_;

@@ -32,10 +32,20 @@ class LineEditor {
     ended,    // Enter or Control+J; the line is unchanged
   };
 
-  Effect take(KeyCode code);
+  // Inline, as every key of a paste comes through here.
+  Effect take(KeyCode code) {
+    if (types_a_character(code) && !scan_code_next_) {
+      if (text_.size() == kMaxTypedLine) return Effect::refused;
+      text_.push_back(static_cast<char>(code));
+      return Effect::typed;
+    }
+    return take_other(code);
+  }
   const std::string& text() const { return text_; }
 
  private:
+  Effect take_other(KeyCode code);
+
   std::string text_;
   bool scan_code_next_ = false;
 };
