@@ -14,8 +14,8 @@ int main() {
   termios raw = before;
   cfmakeraw(&raw);
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  std::printf("raw reader ready\r\n");
-  std::fflush(stdout);
+  (void)std::printf("raw reader ready\r\n");
+  (void)std::fflush(stdout);
   std::array<char, 4096> bytes{};
   long total = 0;
   bool ended = false;
@@ -28,8 +28,8 @@ int main() {
     total += count;
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &before);
-  std::printf("raw reader read %ld bytes\r\n", total);
-  std::fflush(stdout);
+  (void)std::printf("raw reader read %ld bytes\r\n", total);
+  (void)std::fflush(stdout);
   // The line stays in view until the terminal is closed.
   pause();
   return 0;

@@ -74,11 +74,17 @@ TEST(TypedLine, EchoesAtTheCursorKeepingTheCellColours) {
   EXPECT_EQ(keyboard.shown_at_key(3).cursor(), (Position{8, 3}));
 }
 
+// Control+J, a line feed, ends the line as Enter does.
 TEST(TypedLine, EnterMovesToColumnOneOfTheNextRow) {
-  Keyboard keyboard("hi\r");
-  keyboard.console.gotoxy(10, 7);
-  EXPECT_EQ(keyboard.console.gets(), "hi");
-  EXPECT_EQ(keyboard.cursor(), (Position{1, 8}));
+  for (const char* line_end : {"\r", "\n"}) {
+    Keyboard keyboard(std::string("hi") + line_end + "rest\r");
+    keyboard.console.gotoxy(10, 7);
+    EXPECT_EQ(keyboard.console.gets(), "hi") << int{line_end[0]};
+    EXPECT_EQ(keyboard.row(7), "         hi") << int{line_end[0]};
+    EXPECT_EQ(keyboard.cursor(), (Position{1, 8})) << int{line_end[0]};
+    EXPECT_EQ(keyboard.console.gets(), "rest") << int{line_end[0]};
+    EXPECT_EQ(keyboard.display.bells, 0) << int{line_end[0]};
+  }
 }
 
 TEST(TypedLine, EnterOnRowTwentyFiveScrollsTheScreen) {
@@ -150,16 +156,6 @@ TEST(TypedLine, BackspaceMakesRoomInAFullLine) {
   Keyboard keyboard(std::string(kMaxTypedLine, 'a') + "b\bc\r");
   EXPECT_EQ(keyboard.console.gets(), std::string(kMaxTypedLine - 1, 'a') + "c");
   EXPECT_EQ(keyboard.display.bells, 1);
-}
-
-TEST(TypedLine, LineFeedEndsTheLineAsEnterDoes) {
-  Keyboard keyboard("Ann\nrest\r");
-  keyboard.console.gotoxy(10, 7);
-  EXPECT_EQ(keyboard.console.gets(), "Ann");
-  EXPECT_EQ(keyboard.row(7), "         Ann");
-  EXPECT_EQ(keyboard.cursor(), (Position{1, 8}));
-  EXPECT_EQ(keyboard.console.gets(), "rest");
-  EXPECT_EQ(keyboard.display.bells, 0);
 }
 
 TEST(TypedLine, ControlCodesAreRefusedWithTheBell) {
