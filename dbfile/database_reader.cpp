@@ -6,11 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <string>
 
 #include "dbfile/database_path.h"
-#include "dbfile/posix_file_operations.h"
 
 namespace addressbook {
 
@@ -26,40 +24,20 @@ std::optional<DatabaseReader> DatabaseReader::open(std::string_view path, std::s
   }
   const std::string terminated(path);
   // Without O_NONBLOCK, opening a pipe nobody writes to would wait for ever.
-  const int descriptor = ::open(terminated.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (descriptor < 0) {
-    return std::nullopt;
-  }
+  UniqueFd descriptor(::open(terminated.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat facts {};
-  if (::fstat(descriptor, &facts) != 0 || !S_ISREG(facts.st_mode)) {
-    ::close(descriptor);
+  if (!descriptor.is_open() || ::fstat(descriptor.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) {
     return std::nullopt;
   }
-  remove_dead_saves(std::filesystem::path(path));
   const auto length = static_cast<std::size_t>(facts.st_size);
-  return DatabaseReader(descriptor, max_records, length == 0 ? kChunkBytes : length);
+  return DatabaseReader(std::move(descriptor), max_records, length == 0 ? kChunkBytes : length);
 }
 
-DatabaseReader::DatabaseReader(int descriptor, std::size_t max_records, std::size_t length)
-    : descriptor_(descriptor), scanner_(max_records), chunk_(kChunkBytes), unread_(length) {}
-
-DatabaseReader::DatabaseReader(DatabaseReader&& other) noexcept
-    : descriptor_(other.descriptor_),
-      scanner_(std::move(other.scanner_)),
-      chunk_(std::move(other.chunk_)),
-      chunk_begin_(other.chunk_begin_),
-      chunk_end_(other.chunk_end_),
-      unread_(other.unread_),
-      offset_(other.offset_),
-      failed_(other.failed_) {
-  other.descriptor_ = -1;
-}
-
-DatabaseReader::~DatabaseReader() {
-  if (descriptor_ >= 0) {
-    ::close(descriptor_);
-  }
-}
+DatabaseReader::DatabaseReader(UniqueFd descriptor, std::size_t max_records, std::size_t length)
+    : descriptor_(std::move(descriptor)),
+      scanner_(max_records),
+      chunk_(kChunkBytes),
+      unread_(length) {}
 
 std::optional<DatabaseRecord> DatabaseReader::next() {
   for (;;) {
@@ -83,8 +61,8 @@ std::optional<DatabaseRecord> DatabaseReader::next() {
 
 bool DatabaseReader::read_chunk() {
   while (unread_ > 0) {
-    const ssize_t count = ::pread(descriptor_, chunk_.data(), std::min(chunk_.size(), unread_),
-                                  static_cast<off_t>(offset_));
+    const ssize_t count = ::pread(descriptor_.get(), chunk_.data(),
+                                  std::min(chunk_.size(), unread_), static_cast<off_t>(offset_));
     if (count < 0 && errno == EINTR) {
       continue;
     }

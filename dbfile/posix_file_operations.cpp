@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
+#include <cstdio>
 #include <random>
 #include <string>
+
+#include "dbfile/file_identity.h"
 
 namespace addressbook {
 
@@ -21,18 +23,21 @@ namespace fs = std::filesystem;
 constexpr int kMaxLinkHops = 40;
 // New names are random, so a clash is rare and a few tries always suffice.
 constexpr int kNameAttempts = 16;
-constexpr mode_t kNewFileMode = 0666;  // the process's umask still applies
+// Nobody else may open a new file before it has the target's identity, and a new book stays
+// the user's own.
+constexpr mode_t kNewFileMode = 0600;
 constexpr mode_t kPermissionBits = 07777;
 constexpr std::string_view kNewFilePrefix = ".addressbook-save-";
-// A save of 100 entries takes about a millisecond; two seconds is many of them.
-constexpr int kLockTries = 100;
-constexpr long kLockPauseNanoseconds = 20'000'000;
 
 std::error_code error_from(int number) {
   return {number, std::generic_category()};
 }
 std::error_code last_error() {
   return error_from(errno);
+}
+
+bool same_file(const struct stat& first, const struct stat& second) {
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 SaveTarget::Kind kind_of(mode_t mode) {
@@ -57,31 +62,60 @@ std::string random_name() {
   return name;
 }
 
-// Makes a finished rename survive a crash; a folder that cannot be synced changes nothing.
-void sync_folder(const fs::path& folder) {
-  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) {
-    return;
-  }
-  ::fsync(handle);
-  ::close(handle);
-}
-
-// The new file's owner, group and permissions as the target's. Changing the owner clears
-// set-user-ID bits, so the permissions come last.
-std::error_code give_identity(int handle, const SaveTarget& target) {
-  struct stat facts {};
-  if (::fstat(handle, &facts) != 0) {
+// A link another user could have planted: in a folder that is sticky and writable by all,
+// owned by neither the user nor the folder's owner. The system refuses to follow such a link
+// when protected_symlinks is set; a save follows links itself, so it refuses them always.
+std::error_code refuse_planted_link(const fs::path& link, const struct stat& facts) {
+  struct stat folder {};
+  if (::stat(folder_of(link).c_str(), &folder) != 0) {
     return last_error();
   }
-  if ((facts.st_uid != target.owner || facts.st_gid != target.group) &&
-      ::fchown(handle, target.owner, target.group) != 0) {
-    return last_error();
-  }
-  if (::fchmod(handle, static_cast<mode_t>(target.permissions) & kPermissionBits) != 0) {
-    return last_error();
+  const bool open_to_all = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+  if (open_to_all && facts.st_uid != ::geteuid() && facts.st_uid != folder.st_uid) {
+    return error_from(EACCES);
   }
   return {};
+}
+
+// Makes a finished rename survive a crash; a folder that cannot be synced changes nothing.
+void sync_folder(const fs::path& folder) {
+  const UniqueFd handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (handle.is_open()) {
+    ::fsync(handle.get());
+  }
+}
+
+// A new file under a random name beside the target, locked as a save's own so that no other
+// save takes it for a dead one: a save removing dead ones may have removed it between its
+// making and its locking, and then the next name is tried.
+std::error_code make_new_file(const fs::path& folder, SaveFile& file) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const fs::path path = folder / random_name();
+    UniqueFd handle(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kNewFileMode));
+    if (!handle.is_open()) {
+      if (errno == EEXIST) {
+        continue;
+      }
+      return last_error();
+    }
+    struct stat opened {};
+    struct stat named {};
+    if (::flock(handle.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(handle.get(), &opened) != 0 ||
+        ::lstat(path.c_str(), &named) != 0 || !same_file(opened, named)) {
+      continue;
+    }
+    // A second handle of the same open file keeps the lock once the first is closed.
+    UniqueFd claim(::dup(handle.get()));
+    if (!claim.is_open()) {
+      const std::error_code error = last_error();
+      ::unlink(path.c_str());
+      return error;
+    }
+    file = SaveFile{std::move(handle), std::move(claim), path, 0, false};
+    return {};
+  }
+  return error_from(EEXIST);
 }
 
 std::error_code open_replacement(const SaveTarget& target, SaveFile& file) {
@@ -90,102 +124,86 @@ std::error_code open_replacement(const SaveTarget& target, SaveFile& file) {
   if (exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
     return last_error();
   }
-  const fs::path folder = folder_of(target.path);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const fs::path path = folder / random_name();
-    const int handle =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kNewFileMode);
-    if (handle < 0) {
-      if (errno == EEXIST) {
-        continue;
-      }
-      return last_error();
-    }
-    if (exists) {
-      if (const std::error_code error = give_identity(handle, target)) {
-        ::close(handle);
-        ::unlink(path.c_str());
-        return error;
-      }
-    }
-    file = SaveFile{handle, path, 0, true};
-    return {};
+  SaveFile made;
+  if (const std::error_code error = make_new_file(folder_of(target.path), made)) {
+    return error;
   }
-  return error_from(EEXIST);
+  if (exists) {
+    if (const std::error_code error = give_identity(made.handle.get(), target)) {
+      ::unlink(made.path.c_str());
+      return error;
+    }
+  }
+  file = std::move(made);
+  return {};
 }
 
 std::error_code open_in_place(const SaveTarget& target, SaveFile& file) {
   // Reading the last byte needs read access; a file that only allows writing still gets
-  // appended records, behind a line end to be safe.
+  // appended records, behind a line end to be safe. The target's links were followed when it
+  // was inspected: a link put there since is refused.
   bool readable = true;
-  int handle = ::open(target.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (handle < 0 && errno == EACCES) {
+  UniqueFd handle(::open(target.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+  if (!handle.is_open() && errno == EACCES) {
     readable = false;
-    handle = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    handle.reset(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
   }
-  if (handle < 0) {
+  if (!handle.is_open()) {
     return last_error();
   }
   struct stat facts {};
-  std::error_code error;
-  if (::fstat(handle, &facts) != 0) {
-    error = last_error();
-  } else if (!S_ISREG(facts.st_mode)) {
-    error = error_from(EINVAL);  // replaced by something else since it was inspected
+  if (::fstat(handle.get(), &facts) != 0) {
+    return last_error();
   }
-  if (error) {
-    ::close(handle);
-    return error;
+  if (!S_ISREG(facts.st_mode)) {
+    return error_from(EINVAL);  // replaced by something else since it was inspected
   }
-  const auto length = static_cast<std::uintmax_t>(facts.st_size);
-  bool ends_with_line_feed = length == 0;
-  if (length > 0 && readable) {
-    char last = 0;
-    ends_with_line_feed = ::pread(handle, &last, 1, facts.st_size - 1) == 1 && last == '\n';
-  }
-  file = SaveFile{handle, target.path, length, ends_with_line_feed};
+  file = SaveFile{
+      std::move(handle), {}, target.path, static_cast<std::uintmax_t>(facts.st_size), readable};
   return {};
 }
 
 std::error_code open_device(const SaveTarget& target, SaveFile& file) {
   // A device that waits for something before it opens must not hang the dialog.
-  const int handle = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (handle < 0) {
+  UniqueFd handle(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!handle.is_open()) {
     return last_error();
   }
   struct stat facts {};
-  std::error_code error;
-  const int flags = ::fcntl(handle, F_GETFL);
-  if (::fstat(handle, &facts) != 0 || flags < 0 ||
-      ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    error = last_error();
-  } else if (!S_ISCHR(facts.st_mode)) {
-    error = error_from(EINVAL);  // replaced by something else since it was inspected
+  const int flags = ::fcntl(handle.get(), F_GETFL);
+  if (::fstat(handle.get(), &facts) != 0 || flags < 0 ||
+      ::fcntl(handle.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return last_error();
   }
-  if (error) {
-    ::close(handle);
-    return error;
+  if (!S_ISCHR(facts.st_mode)) {
+    return error_from(EINVAL);  // replaced by something else since it was inspected
   }
-  file = SaveFile{handle, target.path, 0, true};
+  file = SaveFile{std::move(handle), {}, target.path, 0, false};
   return {};
 }
 
-void remove_new_files_in(int folder_handle) {
-  const int listing = ::dup(folder_handle);
-  if (listing < 0) {
+// A new file of one of the user's own saves that no save holds any more: a save holds its new
+// file's lock until it is renamed or removed, and the system frees the lock of one that died.
+// Another user's files stay, dead or not.
+void remove_if_dead(int folder, const char* name) {
+  struct stat named {};
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+      named.st_uid != ::geteuid()) {
     return;
   }
-  DIR* folder = ::fdopendir(listing);
-  if (folder == nullptr) {
-    ::close(listing);
+  UniqueFd file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.is_open() && errno == EACCES) {
+    file.reset(::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  }
+  struct stat opened {};
+  if (!file.is_open() || ::fstat(file.get(), &opened) != 0 || !same_file(opened, named) ||
+      ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
     return;
   }
-  while (const dirent* entry = ::readdir(folder)) {
-    if (std::string_view(entry->d_name).starts_with(kNewFilePrefix)) {
-      ::unlinkat(folder_handle, entry->d_name, 0);
-    }
+  // Still the file found under that name.
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(opened, named)) {
+    ::unlinkat(folder, name, 0);
   }
-  ::closedir(folder);
 }
 
 }  // namespace
@@ -207,11 +225,16 @@ std::error_code PosixFileOperations::inspect(const fs::path& path, SaveTarget& t
                           static_cast<fs::perms>(facts.st_mode & kPermissionBits),
                           static_cast<std::uintmax_t>(facts.st_nlink),
                           facts.st_uid,
-                          facts.st_gid};
+                          facts.st_gid,
+                          static_cast<std::uint64_t>(facts.st_dev),
+                          static_cast<std::uint64_t>(facts.st_ino)};
       return {};
     }
     if (hop == kMaxLinkHops) {
       return error_from(ELOOP);
+    }
+    if (const std::error_code error = refuse_planted_link(current, facts)) {
+      return error;
     }
     std::error_code error;
     const fs::path link = fs::read_symlink(current, error);
@@ -223,82 +246,55 @@ std::error_code PosixFileOperations::inspect(const fs::path& path, SaveTarget& t
   }
 }
 
-std::error_code PosixFileOperations::lock(const fs::path& folder, SaveLock& held) {
-  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) {
-    // A folder that may be written but not read still takes a save, unguarded.
-    if (errno == EACCES) {
-      held = SaveLock{};
-      return {};
-    }
-    return last_error();
-  }
-  // The system frees the lock of a program that dies, so none is ever left behind.
-  for (int attempt = 0; attempt < kLockTries; ++attempt) {
-    if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
-      held = SaveLock{handle};
-      return {};
-    }
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      const std::error_code error = last_error();
-      ::close(handle);
-      return error;
-    }
-    const timespec pause{0, kLockPauseNanoseconds};
-    ::nanosleep(&pause, nullptr);
-  }
-  ::close(handle);
-  return std::make_error_code(std::errc::operation_would_block);
-}
-
-void PosixFileOperations::unlock(SaveLock& held) {
-  if (held.handle >= 0) {
-    ::close(held.handle);  // closing the last handle releases the lock
-  }
-  held.handle = -1;
-}
-
 void PosixFileOperations::remove_leftovers(const fs::path& folder) {
-  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) {
+  const UniqueFd handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!handle.is_open()) {
+    return;  // a folder that may not be read keeps what it holds
+  }
+  UniqueFd listing_handle(::dup(handle.get()));
+  DIR* listing = listing_handle.is_open() ? ::fdopendir(listing_handle.get()) : nullptr;
+  if (listing == nullptr) {
     return;
   }
-  remove_new_files_in(handle);
-  ::close(handle);
+  listing_handle.release();  // the listing closes it
+  while (const dirent* entry = ::readdir(listing)) {
+    if (std::string_view(entry->d_name).starts_with(kNewFilePrefix)) {
+      remove_if_dead(handle.get(), entry->d_name);
+    }
+  }
+  ::closedir(listing);
 }
 
 std::error_code PosixFileOperations::read(const SaveTarget& target, std::string& bytes) {
-  const int handle = ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (handle < 0) {
+  const UniqueFd handle(
+      ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  if (!handle.is_open()) {
     return last_error();
   }
-  std::error_code error;
   struct stat facts {};
-  if (::fstat(handle, &facts) != 0) {
-    error = last_error();
-  } else if (!S_ISREG(facts.st_mode)) {
-    error = error_from(EINVAL);
-  } else {
-    bytes.resize(static_cast<std::size_t>(facts.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t count = ::read(handle, bytes.data() + done, bytes.size() - done);
-      if (count < 0 && errno == EINTR) {
-        continue;
-      }
-      if (count < 0) {
-        error = last_error();
-        break;
-      }
-      if (count == 0) {
-        bytes.resize(done);  // cut short by another program since it was measured
-        break;
-      }
-      done += static_cast<std::size_t>(count);
-    }
+  if (::fstat(handle.get(), &facts) != 0) {
+    return last_error();
   }
-  ::close(handle);
-  return error;
+  if (!S_ISREG(facts.st_mode)) {
+    return error_from(EINVAL);
+  }
+  bytes.resize(static_cast<std::size_t>(facts.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::read(handle.get(), bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count < 0) {
+      return last_error();
+    }
+    if (count == 0) {
+      bytes.resize(done);  // cut short by another program since it was measured
+      break;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return {};
 }
 
 std::error_code PosixFileOperations::open(const SaveTarget& target, OpenPurpose purpose,
@@ -314,13 +310,32 @@ std::error_code PosixFileOperations::open(const SaveTarget& target, OpenPurpose 
   return error_from(EINVAL);
 }
 
+std::error_code PosixFileOperations::read_last_byte(SaveFile& file, char& byte) {
+  if (file.length_at_open == 0) {
+    return error_from(EINVAL);
+  }
+  for (;;) {
+    const ssize_t count =
+        ::pread(file.handle.get(), &byte, 1, static_cast<off_t>(file.length_at_open - 1));
+    if (count == 1) {
+      return {};
+    }
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    // Cut short since it was opened: appending where it ended would leave a hole.
+    return count < 0 ? last_error() : error_from(EIO);
+  }
+}
+
 std::error_code PosixFileOperations::write(SaveFile& file, std::uintmax_t offset,
                                            std::string_view bytes) {
   auto position = static_cast<off_t>(offset);
   bool positioned = true;
   while (!bytes.empty()) {
-    const ssize_t count = positioned ? ::pwrite(file.handle, bytes.data(), bytes.size(), position)
-                                     : ::write(file.handle, bytes.data(), bytes.size());
+    const ssize_t count = positioned
+                              ? ::pwrite(file.handle.get(), bytes.data(), bytes.size(), position)
+                              : ::write(file.handle.get(), bytes.data(), bytes.size());
     if (count < 0) {
       if (errno == EINTR) {
         continue;
@@ -342,14 +357,14 @@ std::error_code PosixFileOperations::write(SaveFile& file, std::uintmax_t offset
 }
 
 std::error_code PosixFileOperations::cut_back(SaveFile& file, std::uintmax_t length) {
-  if (::ftruncate(file.handle, static_cast<off_t>(length)) != 0) {
+  if (::ftruncate(file.handle.get(), static_cast<off_t>(length)) != 0) {
     return last_error();
   }
   return {};
 }
 
 std::error_code PosixFileOperations::flush_to_disk(SaveFile& file) {
-  if (::fsync(file.handle) == 0) {
+  if (::fsync(file.handle.get()) == 0) {
     return {};
   }
   // A device such as /dev/null has nothing to flush.
@@ -360,18 +375,28 @@ std::error_code PosixFileOperations::flush_to_disk(SaveFile& file) {
 }
 
 std::error_code PosixFileOperations::close(SaveFile& file) {
-  const int handle = file.handle;
-  file.handle = -1;
-  // Linux releases the handle even when close fails, so it is never tried again.
-  if (::close(handle) != 0) {
-    return last_error();
-  }
-  return {};
+  return file.handle.close();
 }
 
-std::error_code PosixFileOperations::rename(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    return last_error();
+std::error_code PosixFileOperations::rename(const fs::path& from, const fs::path& to,
+                                            bool may_replace) {
+  if (may_replace) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+      return last_error();
+    }
+  } else if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) {
+      return last_error();
+    }
+    // A file system that cannot rename without replacing: a second name, then the first goes.
+    // One that keeps no second names either is renamed over whatever is there.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+    } else if (errno == EEXIST) {
+      return last_error();
+    } else if (::rename(from.c_str(), to.c_str()) != 0) {
+      return last_error();
+    }
   }
   sync_folder(folder_of(to));
   return {};
@@ -382,18 +407,6 @@ std::error_code PosixFileOperations::remove(const fs::path& path) {
     return last_error();
   }
   return {};
-}
-
-void remove_dead_saves(const fs::path& database) {
-  const int handle = ::open(folder_of(database).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) {
-    return;
-  }
-  // Under way, a save holds the lock; any new file found while holding it is a dead one's.
-  if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
-    remove_new_files_in(handle);
-  }
-  ::close(handle);
 }
 
 }  // namespace addressbook

@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "dbfile/database_path.h"
@@ -11,6 +13,10 @@
 namespace addressbook {
 
 namespace {
+
+// Each wait for a lock may find the file replaced by the save it waited for, and a new book may
+// be made by another program meanwhile; a file that keeps changing more often than this is busy.
+constexpr int kLockAttempts = 8;
 
 // Holds every signal that could end the program, from construction until destruction, so a
 // save is never cut off between its steps; held signals act as soon as it is over. Faults
@@ -31,19 +37,6 @@ class HeldSignals {
 
  private:
   sigset_t before_{};
-};
-
-class HeldLock {
- public:
-  explicit HeldLock(FileOperations& files) : files_(files) {}
-  ~HeldLock() { files_.unlock(lock_); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-  SaveLock& lock() { return lock_; }
-
- private:
-  FileOperations& files_;
-  SaveLock lock_;
 };
 
 // Records behind a last line without its line end would run into that line's last word.
@@ -72,9 +65,11 @@ SaveOutcome write_device(FileOperations& files, const SaveTarget& target,
   return error || closed ? SaveOutcome::not_written : SaveOutcome::saved;
 }
 
-// A new file renamed over the target. Nothing when it cannot be made, with the reason.
+// A new file renamed over the target. Nothing when it cannot be made, with the reason; nothing
+// either, and made_meanwhile, when a missing target was made by another program meanwhile.
 SaveOutcome write_replacement(FileOperations& files, const SaveTarget& target,
-                              const std::string& contents, std::error_code& open_error) {
+                              const std::string& contents, std::error_code& open_error,
+                              bool& made_meanwhile) {
   SaveFile f1;
   open_error = files.open(target, OpenPurpose::replacement, f1);
   if (open_error) {
@@ -89,8 +84,10 @@ SaveOutcome write_replacement(FileOperations& files, const SaveTarget& target,
   if (!error) {
     error = closed;
   }
+  const bool exists = target.kind == SaveTarget::Kind::regular_file;
   if (!error) {
-    error = files.rename(f1.path, target.path);
+    error = files.rename(f1.path, target.path, exists);
+    made_meanwhile = !exists && error == std::errc::file_exists;
   }
   if (!error) {
     return SaveOutcome::saved;
@@ -110,8 +107,19 @@ SaveOutcome write_in_place(FileOperations& files, const SaveTarget& target, Save
     return SaveOutcome::not_opened;
   }
   const std::uintmax_t start = mode == SaveMode::append ? f1.length_at_open : 0;
+  // A file that may not be read gets a line end first, to be safe; one whose last byte cannot
+  // be read gets nothing.
+  bool ends_with_line_feed = f1.length_at_open == 0;
+  if (mode == SaveMode::append && !ends_with_line_feed && f1.readable) {
+    char last = 0;
+    if (files.read_last_byte(f1, last)) {
+      files.close(f1);
+      return SaveOutcome::not_opened;
+    }
+    ends_with_line_feed = last == '\n';
+  }
   const std::string bytes =
-      mode == SaveMode::append ? appended(f1.ends_with_line_feed, records) : records;
+      mode == SaveMode::append ? appended(ends_with_line_feed, records) : records;
   std::error_code error = files.write(f1, start, bytes);
   if (!error) {
     error = files.cut_back(f1, start + bytes.size());
@@ -135,7 +143,7 @@ SaveOutcome write_in_place(FileOperations& files, const SaveTarget& target, Save
 }
 
 SaveOutcome save_file(FileOperations& files, const SaveTarget& target, SaveMode mode,
-                      const std::string& records) {
+                      const std::string& records, bool& made_meanwhile) {
   const bool exists = target.kind == SaveTarget::Kind::regular_file;
   std::string old;
   bool have_old = false;
@@ -151,7 +159,8 @@ SaveOutcome save_file(FileOperations& files, const SaveTarget& target, SaveMode 
     const std::string contents =
         have_old ? old + appended(old.empty() || old.back() == '\n', records) : records;
     std::error_code open_error;
-    const SaveOutcome outcome = write_replacement(files, target, contents, open_error);
+    const SaveOutcome outcome =
+        write_replacement(files, target, contents, open_error, made_meanwhile);
     // A folder that cannot be written, or an owner that cannot be given to a new file, leaves
     // writing in place.
     if (outcome != SaveOutcome::not_opened || !exists || !may_not(open_error)) {
@@ -167,6 +176,34 @@ SaveOutcome save_file(FileOperations& files, const SaveTarget& target, SaveMode 
   return write_in_place(files, target, mode, records, have_old ? &old : nullptr);
 }
 
+// The book's turn, for the file now at path: target as it is under the lock. An outcome when
+// the save cannot go on.
+std::optional<SaveOutcome> take_turn(FileOperations& files, const std::filesystem::path& path,
+                                     SaveTarget& target, SaveLock& lock) {
+  for (int attempt = 0;; ++attempt) {
+    if (const std::error_code error = files.lock(target, lock)) {
+      return error == std::errc::operation_would_block ? SaveOutcome::busy
+                                                       : SaveOutcome::not_opened;
+    }
+    // Another save may have replaced the file while this one waited: then the new one is
+    // the one to wait for.
+    SaveTarget now;
+    if (files.inspect(path, now)) {
+      return SaveOutcome::not_opened;
+    }
+    const bool same = now.path == target.path && now.kind == target.kind &&
+                      now.device == target.device && now.inode == target.inode;
+    target = now;
+    if (same) {
+      return std::nullopt;
+    }
+    lock = SaveLock{};
+    if (attempt == kLockAttempts) {
+      return SaveOutcome::busy;
+    }
+  }
+}
+
 }  // namespace
 
 SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::string_view path,
@@ -176,7 +213,8 @@ SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::s
   }
   const HeldSignals held_signals;
   SaveTarget target;
-  if (files.inspect(std::filesystem::path(path), target)) {
+  const std::filesystem::path typed(path);
+  if (files.inspect(typed, target)) {
     return SaveOutcome::not_opened;
   }
   const std::string records = records_of(table);
@@ -189,20 +227,29 @@ SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::s
     case SaveTarget::Kind::other:
       return SaveOutcome::not_opened;
   }
-  HeldLock lock(files);
-  const std::filesystem::path folder = folder_of(target.path);
-  if (const std::error_code error = files.lock(folder, lock.lock())) {
-    return error == std::errc::operation_would_block ? SaveOutcome::busy : SaveOutcome::not_opened;
+  for (int attempt = 0;; ++attempt) {
+    SaveLock lock;
+    if (const std::optional<SaveOutcome> refused = take_turn(files, typed, target, lock)) {
+      return *refused;
+    }
+    if (target.kind != SaveTarget::Kind::missing && target.kind != SaveTarget::Kind::regular_file) {
+      return SaveOutcome::not_opened;
+    }
+    files.remove_leftovers(folder_of(target.path));
+    bool made_meanwhile = false;
+    const SaveOutcome outcome = save_file(files, target, mode, records, made_meanwhile);
+    if (!made_meanwhile) {
+      return outcome;
+    }
+    // Another program made the book while this save wrote a new one, without this user's
+    // lock: the records go onto the book it made.
+    if (attempt == kLockAttempts) {
+      return SaveOutcome::busy;
+    }
+    if (files.inspect(typed, target)) {
+      return SaveOutcome::not_opened;
+    }
   }
-  files.remove_leftovers(folder);
-  // Another save may have changed the file while this one waited.
-  if (files.inspect(std::filesystem::path(path), target)) {
-    return SaveOutcome::not_opened;
-  }
-  if (target.kind != SaveTarget::Kind::missing && target.kind != SaveTarget::Kind::regular_file) {
-    return SaveOutcome::not_opened;
-  }
-  return save_file(files, target, mode, records);
 }
 
 }  // namespace addressbook

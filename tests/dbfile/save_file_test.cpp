@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "dbfile/database_path.h"
+#include "dbfile/database_reader.h"
+#include "dbfile/database_table.h"
 #include "dbfile/posix_file_operations.h"
+#include "dbfile/unique_fd.h"
 #include "tests/dbfile/temp_folder.h"
 #include "tests/support/failing_file_operations.h"
 #include "tests/support/session.h"
@@ -112,11 +120,44 @@ TEST_F(SaveDatabase, ReplaceKeepsTheFilePermissions) {
   }
 }
 
-TEST_F(SaveDatabase, NewFileGetsTheUsualPermissions) {
-  const mode_t before = ::umask(022);
-  EXPECT_EQ(save(folder_ / "new.txt", SaveMode::replace), SaveOutcome::saved);
-  ::umask(before);
-  EXPECT_EQ(fs::status(folder_ / "new.txt").permissions(), fs::perms(0644));
+TEST_F(SaveDatabase, NewBookIsTheUsersAloneWhateverTheUmask) {
+  const fs::path path = folder_ / "new.txt";
+  for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+    fs::remove(path);
+    const mode_t before = ::umask(mask);
+    EXPECT_EQ(save(path, SaveMode::replace), SaveOutcome::saved);
+    ::umask(before);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0600)) << mask;
+  }
+}
+
+// The records reach the new file only once it is as closed as the book, or the user's alone.
+TEST_F(SaveDatabase, NewFileHasTheBooksPermissionsBeforeAnyRecordReachesIt) {
+  const fs::path path = folder_ / "book.txt";
+  struct Case {
+    std::optional<fs::perms> book;  // none: a new book
+    fs::perms at_write;
+  };
+  const Case cases[] = {
+      {std::nullopt, fs::perms(0600)},
+      {fs::perms(0640), fs::perms(0640)},
+      {fs::perms(0604), fs::perms(0604)},
+      {fs::perms(0200), fs::perms(0200)},
+  };
+  for (const Case& c : cases) {
+    fs::remove(path);
+    if (c.book) {
+      write_bytes(path, kOldBytes);
+      fs::permissions(path, *c.book);
+    }
+    FailingFileOperations files(Step::write, 0);
+    std::optional<fs::perms> seen;
+    files.before_write = [&](const SaveFile& file) { seen = fs::status(file.path).permissions(); };
+    const mode_t before = ::umask(0);
+    EXPECT_EQ(save_database(files, table_, path.string(), SaveMode::replace), SaveOutcome::saved);
+    ::umask(before);
+    EXPECT_EQ(seen, c.at_write) << static_cast<int>(c.at_write);
+  }
 }
 
 TEST_F(SaveDatabase, SymbolicLinksAreFollowedToTheirTarget) {
@@ -149,6 +190,58 @@ TEST_F(SaveDatabase, DanglingLinkCreatesItsTarget) {
   fs::create_symlink("made.txt", folder_ / "link.txt");
   EXPECT_EQ(save(folder_ / "link.txt", SaveMode::replace), SaveOutcome::saved);
   EXPECT_EQ(read_bytes(folder_ / "made.txt"), kTwoEntryExample);
+}
+
+// As the system does for an ordinary open: a link in a folder where anyone may make one is
+// followed only when the user or the folder's owner made it.
+TEST_F(SaveDatabase, LinkAnotherUserPlantedInAStickyFolderIsRefused) {
+  struct Case {
+    const char* what;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t link_owner;
+    bool followed;
+  };
+  const uid_t me = ::geteuid();
+  const uid_t other = me == 65534 ? 65533 : 65534;
+  const Case cases[] = {
+      {"another user's, sticky and writable by all", 01777, me, other, false},
+      {"the user's own", 01777, me, me, true},
+      {"the folder owner's", 01777, other, other, true},
+      {"another user's, not sticky", 0777, me, other, true},
+      {"another user's, sticky but not writable by all", 01775, me, other, true},
+  };
+  const fs::path target = folder_ / "mine.txt";
+  const fs::path shared = folder_ / "shared";
+  for (const Case& c : cases) {
+    if ((c.folder_owner != me || c.link_owner != me) && !running_as_root()) {
+      continue;  // only root may give a link to another user
+    }
+    for (const SaveMode mode : {SaveMode::replace, SaveMode::append}) {
+      for (const bool dangling : {false, true}) {
+        const std::string what = std::string(c.what) + (dangling ? ", dangling" : "");
+        fs::remove_all(shared);
+        fs::remove(target);
+        fs::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+        if (!dangling) {
+          write_bytes(target, kOldBytes);
+        }
+        fs::create_symlink(target, shared / "book.txt");
+        ASSERT_EQ(::lchown((shared / "book.txt").c_str(), c.link_owner, c.link_owner), 0);
+        const SaveOutcome outcome = save(shared / "book.txt", mode);
+        EXPECT_EQ(outcome, c.followed ? SaveOutcome::saved : SaveOutcome::not_opened) << what;
+        if (c.followed) {
+          EXPECT_NE(read_bytes(target), kOldBytes) << what;
+        } else if (dangling) {
+          EXPECT_FALSE(fs::exists(target)) << what;
+        } else {
+          EXPECT_EQ(read_bytes(target), kOldBytes) << what;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SaveDatabase, PathsThatCannotBeOpenedLeaveEverythingAsItWas) {
@@ -309,6 +402,97 @@ TEST_F(SaveDatabase, ReplacementKeepsOwnerGroupAndPermissions) {
   }
 }
 
+// An access list as the system stores it: a version, then tag, permissions and id of each entry.
+struct AclEntry {
+  std::uint16_t tag;
+  std::uint16_t permissions;
+  std::uint32_t id = 0xFFFFFFFF;
+};
+constexpr std::uint16_t kOwner = 0x01, kUser = 0x02, kOwningGroup = 0x04, kMask = 0x10,
+                        kOthers = 0x20;
+std::string acl_bytes(const std::vector<AclEntry>& entries) {
+  std::string bytes;
+  const auto put = [&](std::uint32_t value, int size) {
+    for (int at = 0; at < size; ++at) {
+      bytes.push_back(static_cast<char>((value >> (8 * at)) & 0xFFU));
+    }
+  };
+  put(2, 4);
+  for (const AclEntry& entry : entries) {
+    put(entry.tag, 2);
+    put(entry.permissions, 2);
+    put(entry.id, 4);
+  }
+  return bytes;
+}
+
+// Names and values of a file's extended attributes, the access list among them.
+std::vector<std::pair<std::string, std::string>> attributes_of(const fs::path& path) {
+  std::string names(4096, '\0');
+  const ssize_t size = ::llistxattr(path.c_str(), names.data(), names.size());
+  std::vector<std::pair<std::string, std::string>> found;
+  for (std::size_t start = 0; size > 0 && start < static_cast<std::size_t>(size);) {
+    const std::string name = names.c_str() + start;
+    start += name.size() + 1;
+    std::string value(4096, '\0');
+    const ssize_t length = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    value.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+    found.emplace_back(name, value);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+const std::string kAccessList = "system.posix_acl_access";
+
+// Another user may also write: a mask of rw- beside the group's own r--, which group bits of
+// the mask would turn into rw-.
+const std::string kSharedList =
+    acl_bytes({{kOwner, 6}, {kUser, 6, 65534}, {kOwningGroup, 4}, {kMask, 6}, {kOthers, 0}});
+
+TEST_F(SaveDatabase, ReplacementKeepsTheAccessListAndEveryAttribute) {
+  const fs::path path = folder_ / "book.txt";
+  for (const SaveMode mode : {SaveMode::replace, SaveMode::append}) {
+    write_bytes(path, kOldBytes);
+    fs::permissions(path, fs::perms(0640));
+    const std::string note = "kept\0bytes";
+    if (::setxattr(path.c_str(), kAccessList.c_str(), kSharedList.data(), kSharedList.size(), 0) !=
+            0 ||
+        ::setxattr(path.c_str(), "user.note", note.data(), note.size(), 0) != 0) {
+      GTEST_SKIP() << "the file system keeps no access lists or attributes of users";
+    }
+    const auto before = attributes_of(path);
+    ASSERT_EQ(before.size(), 2U);
+    struct stat old_facts {};
+    ASSERT_EQ(::stat(path.c_str(), &old_facts), 0);
+    EXPECT_EQ(save(path, mode), SaveOutcome::saved);
+    struct stat facts {};
+    ASSERT_EQ(::stat(path.c_str(), &facts), 0);
+    EXPECT_NE(facts.st_ino, old_facts.st_ino) << "not a replacement";
+    EXPECT_EQ(attributes_of(path), before);
+    EXPECT_EQ(facts.st_mode & 07777U, 0660U);
+  }
+}
+
+// A new file takes an access list from a folder that has a default one: the book had none.
+TEST_F(SaveDatabase, ReplacementLosesWhatTheFolderGaveItButTheBookLacks) {
+  const fs::path path = folder_ / "book.txt";
+  write_bytes(path, kOldBytes);
+  fs::permissions(path, fs::perms(0640));
+  const std::string inherited =
+      acl_bytes({{kOwner, 7}, {kUser, 7, 65534}, {kOwningGroup, 5}, {kMask, 7}, {kOthers, 5}});
+  if (::setxattr(folder_.path().c_str(), "system.posix_acl_default", inherited.data(),
+                 inherited.size(), 0) != 0) {
+    GTEST_SKIP() << "the file system keeps no access lists";
+  }
+  EXPECT_EQ(save(path, SaveMode::replace), SaveOutcome::saved);
+  EXPECT_TRUE(attributes_of(path).empty());
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+  // A new book there keeps its list, with every other user masked out.
+  EXPECT_EQ(save(folder_ / "new.txt", SaveMode::replace), SaveOutcome::saved);
+  EXPECT_EQ(fs::status(folder_ / "new.txt").permissions(), fs::perms(0600));
+}
+
 TEST_F(SaveDatabase, FileWithOtherNamesIsWrittenWhereItStands) {
   const fs::path path = folder_ / "book.txt";
   const fs::path other = folder_ / "other.txt";
@@ -334,36 +518,148 @@ TEST_F(SaveDatabase, FileWithOtherNamesIsWrittenWhereItStands) {
   }
 }
 
-TEST_F(SaveDatabase, NewFilesOfDeadSavesAreRemovedBySaveAndLoad) {
+// A new file under way holds its own lock, as a save does until it renamed the file.
+UniqueFd hold_as_under_way(const fs::path& path) {
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  EXPECT_TRUE(file.is_open());
+  EXPECT_EQ(::flock(file.get(), LOCK_EX), 0);
+  return file;
+}
+
+TEST_F(SaveDatabase, OnlyASaveRemovesNewFilesAndOnlyThoseOfTheUsersDeadSaves) {
   const fs::path path = folder_ / "book.txt";
   write_bytes(path, kOldBytes);
-  write_bytes(folder_ / ".addressbook-save-0123456789abcdef", "Ann\tHi");
-  EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::saved);
-  EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"});
+  const std::string dead = ".addressbook-save-0123456789abcdef";
+  const std::string under_way = ".addressbook-save-1111111111111111";
+  const std::string theirs = ".addressbook-save-2222222222222222";
+  for (const std::string& name : {dead, under_way, theirs}) {
+    write_bytes(folder_ / name, "Ann\tHi");
+  }
+  const bool other_user =
+      running_as_root() && ::chown((folder_ / theirs).c_str(), 65534, 65534) == 0;
+  const UniqueFd held = hold_as_under_way(folder_ / under_way);
+  std::vector<std::string> all = {dead, under_way, theirs, "book.txt"};
+  std::sort(all.begin(), all.end());
 
-  write_bytes(folder_ / ".addressbook-save-fedcba9876543210", "Ann\tHi");
-  remove_dead_saves(path);
-  EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"});
+  // Reading changes nothing on the disk.
+  EntryTable loaded;
+  EXPECT_TRUE(load_table(path.string(), loaded).opened);
+  EXPECT_TRUE(DatabaseReader::open(path.string(), 1).has_value());
+  EXPECT_EQ(folder_.names(), all);
+
+  EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::saved);
+  std::vector<std::string> left = {under_way, "book.txt"};
+  if (other_user) {
+    left.push_back(theirs);
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(folder_.names(), left);
   EXPECT_EQ(read_bytes(path), kOldBytes + kTwoEntryExample);
 }
 
-TEST_F(SaveDatabase, SaveUnderWayInTheFolderKeepsOthersOutUntilItEnds) {
+struct flock whole_file(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
+// What another program may hold while a save runs, and whether the save must wait for it.
+TEST_F(SaveDatabase, OnlyASaveThatMayWriteTheBookKeepsOthersWaiting) {
   const fs::path path = folder_ / "book.txt";
   write_bytes(path, kOldBytes);
-  write_bytes(folder_ / ".addressbook-save-0123456789abcdef", "Ann\tHi");
-  // Another save's lock; the same program's other handle is kept out just the same.
-  const int other = ::open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(::flock(other, LOCK_EX), 0);
-  EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::busy);
-  EXPECT_EQ(read_bytes(path), kOldBytes);
-  // The new file of the save under way is not taken for a dead one.
-  remove_dead_saves(path);
-  EXPECT_EQ(folder_.names().size(), 2U);
-  ::close(other);
+  // Locks any reader of the folder or the book can take: none of them is a save's.
+  const UniqueFd folder(::open(folder_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd reader(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd other_reader(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct flock read_lock = whole_file(F_RDLCK);
+  ASSERT_EQ(::flock(folder.get(), LOCK_EX), 0);
+  ASSERT_EQ(::flock(reader.get(), LOCK_EX), 0);
+  ASSERT_EQ(::fcntl(other_reader.get(), F_OFD_SETLK, &read_lock), 0);
   EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::saved);
   EXPECT_EQ(read_bytes(path), kOldBytes + kTwoEntryExample);
+}
+
+TEST_F(SaveDatabase, SaveThatWritesTheBookKeepsOthersOutUntilItEnds) {
+  const fs::path path = folder_ / "book.txt";
+  write_bytes(path, kOldBytes);
+  // Another save's lock; the same program's other handle is kept out just the same.
+  UniqueFd writer(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  struct flock write_lock = whole_file(F_WRLCK);
+  ASSERT_EQ(::fcntl(writer.get(), F_OFD_SETLK, &write_lock), 0);
+  EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::busy);
+  EXPECT_EQ(read_bytes(path), kOldBytes);
   EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"});
+  writer.reset();
+  EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::saved);
+  EXPECT_EQ(read_bytes(path), kOldBytes + kTwoEntryExample);
+}
+
+// Each save replaces the file the other one waits for: none of the records may go missing.
+TEST_F(SaveDatabase, AppendsAtOnceAllArrive) {
+  const fs::path path = folder_ / "book.txt";
+  constexpr int kRounds = 20;
+  const auto append_rows = [&](char letter) {
+    PosixFileOperations files;
+    EntryTable table;
+    fill_table(table, {{std::string(1, letter), "Row", 1}});
+    for (int round = 0; round < kRounds; ++round) {
+      EXPECT_EQ(save_database(files, table, path.string(), SaveMode::append), SaveOutcome::saved);
+    }
+  };
+  std::thread first(append_rows, 'A');
+  std::thread second(append_rows, 'B');
+  first.join();
+  second.join();
+  const std::string bytes = read_bytes(path);
+  const auto count = [&](const std::string& record) {
+    std::size_t found = 0;
+    for (std::size_t at = bytes.find(record); at != std::string::npos;
+         at = bytes.find(record, at + 1)) {
+      ++found;
+    }
+    return found;
+  };
+  EXPECT_EQ(count("A\tRow\t1\r\n"), std::size_t{kRounds});
+  EXPECT_EQ(count("B\tRow\t1\r\n"), std::size_t{kRounds});
+  EXPECT_EQ(bytes.size(), std::size_t{2 * kRounds} * 9);
+}
+
+// Without a lock of its own to share, another program can make the book while a save writes
+// its new one: the new file does not replace that book but the save starts again onto it.
+TEST_F(SaveDatabase, BookMadeMeanwhileByAnotherProgramIsSavedOnto) {
+  const fs::path path = folder_ / "book.txt";
+  struct Case {
+    SaveMode mode;
+    std::string after;
+  };
+  const Case cases[] = {{SaveMode::append, kOldBytes + kTwoEntryExample},
+                        {SaveMode::replace, kTwoEntryExample}};
+  for (const Case& c : cases) {
+    fs::remove(path);
+    FailingFileOperations files(Step::write, 0);
+    files.before_write = [&](const SaveFile&) {
+      if (!fs::exists(path)) {
+        write_bytes(path, kOldBytes);
+      }
+    };
+    EXPECT_EQ(save_database(files, table_, path.string(), c.mode), SaveOutcome::saved);
+    EXPECT_EQ(read_bytes(path), c.after);
+    EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"});
+  }
+}
+
+TEST_F(SaveDatabase, AppendInPlaceWhoseLastByteCannotBeReadWritesNothing) {
+  const fs::path path = folder_ / "book.txt";
+  for (const std::string& before : {std::string("Zed\tDock\t1"), kOldBytes}) {
+    fs::remove(folder_ / "other.txt");
+    write_bytes(path, before);
+    fs::create_hard_link(path, folder_ / "other.txt");
+    FailingFileOperations files(Step::read_last_byte, 1, EIO);
+    EXPECT_EQ(save_database(files, table_, path.string(), SaveMode::append),
+              SaveOutcome::not_opened);
+    EXPECT_EQ(read_bytes(path), before);
+  }
 }
 
 TEST(SystemPath, TypedLettersTurnIntoTheLocalesCodeSet) {

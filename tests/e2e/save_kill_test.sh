@@ -1,9 +1,11 @@
 # shellcheck shell=bash source=tests/e2e/scripted_lib.sh
 # Saves of 100 long entries killed at every system call of the save, with SIGKILL and SIGTERM:
 # the file always holds its old bytes or the whole new contents, and a new file left by a kill
-# is gone after the next load. Then two programs saving one file at once, a save under a file
-# size limit, a read error during a load and a file that grows while it loads.
+# stays through the next load and is gone after the next save. Then two programs saving one
+# file at once, a save under a file size limit, a read error during a load or an append, and a
+# file that grows while it loads.
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
+holder="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/hold_locks.py"
 
 command -v strace >/dev/null || { echo "SKIP: no strace"; exit 77; }
 strace -o /dev/null true 2>/dev/null || { echo "SKIP: strace may not trace here"; exit 77; }
@@ -62,23 +64,33 @@ for mode in w a; do
         left=$((left + 1))
         [ "$signal" = KILL ] || sc_fail "mode $mode, SIGTERM at $point left a new file behind"
         printf '7book.txt\nx8x' | "$SC_BINARY" >/dev/null 2>&1
-        [ "$(strays)" -eq 0 ] || sc_fail "mode $mode, SIGKILL at $point: a load left the new file"
+        [ "$(strays)" -gt 0 ] || sc_fail "mode $mode, SIGKILL at $point: a load removed a file"
+        printf '8yother.txt\nw\n' | "$SC_BINARY" >/dev/null 2>&1
+        [ "$(strays)" -eq 0 ] || sc_fail "mode $mode, SIGKILL at $point: a save left the new file"
       fi
     done
   done
 done
 echo "kill runs: $runs (old file $olds, new file $news), files found mixed: $mixed," \
-  "new files left by a kill and removed by the next load: $left"
+  "new files left by a kill and removed by the next save: $left"
 [ "$mixed" -eq 0 ] || sc_fail "$mixed killed saves left a mixed file"
 
 # --- Two programs appending to one file at once: both sets of records arrive. ---
 for ((i = 0; i < 3; i++)); do printf 'P%d\tQ\t%d\r\n' "$i" "$i"; done >first.txt
 for ((i = 0; i < 3; i++)); do printf 'R%d\tS\t%d\r\n' "$i" "$i"; done >second.txt
+# Holds the book's lock as another save would, for $1 seconds (0: until killed); returns once
+# it is held.
+hold_book() {
+  rm -f held
+  python3 "$holder" held "$1" book.txt &
+  locker=$!
+  for ((i = 0; i < 500; i++)); do [ -e held ] && break; sleep 0.02; done
+  grep -q 'book.txt: write lock' held || sc_fail "the book's lock could not be taken"
+}
+
 cp old.txt book.txt
-# The folder's lock is held until both wait for it.
-flock . sleep 0.3 &
-locker=$!
-sleep 0.1
+# The book's lock is held until both wait for it.
+hold_book 0.3
 printf '7first.txt\nx8ybook.txt\na\n' | "$SC_BINARY" >first.out 2>&1 &
 one=$!
 printf '7second.txt\nx8ybook.txt\na\n' | "$SC_BINARY" >second.out 2>&1 &
@@ -94,9 +106,7 @@ content=$(cat book.txt)
 
 # --- A save that finds the lock held too long says so and goes on; nothing is written. ---
 cp old.txt book.txt
-flock . sleep 4 &
-locker=$!
-sleep 0.1
+hold_book 4
 printf '7first.txt\nx8ybook.txt\na\nx8x' | "$SC_BINARY" >busy.out 2>&1 ||
   sc_fail "a save that found the lock held did not go back to the menu"
 kill "$locker"
@@ -105,9 +115,7 @@ grep -q "Another program is saving there! The database was not saved" busy.out |
   sc_fail "a save that found the lock held did not say so"
 cmp -s book.txt old.txt || sc_fail "a save that found the lock held changed the file"
 # A lock whose holder was killed holds nothing.
-flock . sleep 30 &
-locker=$!
-sleep 0.1
+hold_book 30
 kill -KILL "$locker"
 wait "$locker" 2>/dev/null
 printf '7first.txt\nx8ybook.txt\na\n' | "$SC_BINARY" >/dev/null 2>&1 ||
@@ -140,6 +148,21 @@ run_traced keys -e trace=pread64 -e inject="pread64:error=EIO:when=$second" ||
 grep -q "There was an error reading your database file!" "$SC_OUT" ||
   sc_fail "a read error during a load was not reported"
 cmp -s saved.txt first.txt || sc_fail "a read error changed the table: $(cat -A saved.txt)"
+
+# --- A read error on the last byte of a file appended to in place: nothing is written. ---
+printf '%s' "$old" >book.txt
+ln -f book.txt second-name.txt
+printf '7first.txt\nx8ybook.txt\na\nx8x' >keys
+run_traced keys -e trace=pread64 || sc_fail "the append under strace failed"
+last_byte=$(grep -n '^pread64(.*, 1, [0-9]*) *= 1$' "$SC_STATE/trace" | head -1 | cut -d: -f1)
+[ -n "$last_byte" ] || sc_fail "no read of the last byte in the trace"
+printf '%s' "$old" >book.txt
+run_traced keys -e trace=pread64 -e inject="pread64:error=EIO:when=$last_byte" ||
+  sc_fail "the program failed after a read error during an append"
+grep -q "Error opening file! Can't save database" "$SC_OUT" ||
+  sc_fail "a read error during an append was not reported"
+cmp -s book.txt old.txt || sc_fail "a read error during an append changed the file: $(cat -A book.txt)"
+rm -f second-name.txt
 
 # --- A file that keeps growing while it loads is read to its length at opening. ---
 cp src.txt growing.txt

@@ -95,6 +95,8 @@ TEST(SaveFaults, AnyFailingStepInPlaceShowsTheErrorAndPutsTheOldBytesBack) {
       expect_fault_is_harmless(fault, mode, true);
     }
   }
+  // Only an append reads the last byte, to know whether a line end must come first.
+  expect_fault_is_harmless({Step::read_last_byte, 1, kOpenError, EIO}, "a", true);
 }
 
 }  // namespace

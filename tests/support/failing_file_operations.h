@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -11,7 +12,18 @@
 namespace addressbook::testing {
 
 // The steps of a save on the file system, as FailingFileOperations can make one of them fail.
-enum class Step { inspect, lock, read, open, write, cut_back, flush, close, rename };
+enum class Step {
+  inspect,
+  lock,
+  read,
+  open,
+  read_last_byte,
+  write,
+  cut_back,
+  flush,
+  close,
+  rename
+};
 
 inline const char* name_of(Step step) {
   switch (step) {
@@ -23,6 +35,8 @@ inline const char* name_of(Step step) {
       return "read";
     case Step::open:
       return "open";
+    case Step::read_last_byte:
+      return "read last byte";
     case Step::write:
       return "write";
     case Step::cut_back:
@@ -50,13 +64,12 @@ class FailingFileOperations final : public FileOperations {
     }
     return real_.inspect(path, target);
   }
-  std::error_code lock(const std::filesystem::path& folder, SaveLock& held) override {
+  std::error_code lock(const SaveTarget& target, SaveLock& held) override {
     if (fails(Step::lock)) {
       return failure();
     }
-    return real_.lock(folder, held);
+    return real_.lock(target, held);
   }
-  void unlock(SaveLock& held) override { real_.unlock(held); }
   void remove_leftovers(const std::filesystem::path& folder) override {
     real_.remove_leftovers(folder);
   }
@@ -72,7 +85,16 @@ class FailingFileOperations final : public FileOperations {
     }
     return real_.open(target, purpose, file);
   }
+  std::error_code read_last_byte(SaveFile& file, char& byte) override {
+    if (fails(Step::read_last_byte)) {
+      return failure();
+    }
+    return real_.read_last_byte(file, byte);
+  }
   std::error_code write(SaveFile& file, std::uintmax_t offset, std::string_view bytes) override {
+    if (before_write) {
+      before_write(file);
+    }
     if (fails(Step::write)) {
       real_.write(file, offset, bytes.substr(0, bytes.size() / 2));
       return failure();
@@ -98,17 +120,20 @@ class FailingFileOperations final : public FileOperations {
     }
     return result;
   }
-  std::error_code rename(const std::filesystem::path& from,
-                         const std::filesystem::path& to) override {
+  std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                         bool may_replace) override {
     if (fails(Step::rename)) {
       return failure();
     }
-    return real_.rename(from, to);
+    return real_.rename(from, to, may_replace);
   }
   std::error_code remove(const std::filesystem::path& path) override { return real_.remove(path); }
 
   // How many times step was called.
   int calls() const { return calls_; }
+
+  // Looks at the file each write is about to go to.
+  std::function<void(const SaveFile&)> before_write;
 
  private:
   bool fails(Step step) { return step == step_ && ++calls_ == occurrence_; }

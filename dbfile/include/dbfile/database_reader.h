@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbfile/record_format.h"
+#include "dbfile/unique_fd.h"
 
 namespace addressbook {
 
@@ -14,14 +15,15 @@ namespace addressbook {
 class DatabaseReader {
  public:
   // Only a regular file is a database: a folder, a device or a pipe could hang the load or
-  // never end, so they cannot be opened. Nothing when the path cannot be opened.
+  // never end, so they cannot be opened. Nothing when the path cannot be opened. Reading
+  // changes nothing on the disk.
   static std::optional<DatabaseReader> open(std::string_view path, std::size_t max_records);
 
-  DatabaseReader(DatabaseReader&& other) noexcept;
+  DatabaseReader(DatabaseReader&& other) noexcept = default;
   DatabaseReader& operator=(DatabaseReader&&) = delete;
   DatabaseReader(const DatabaseReader&) = delete;
   DatabaseReader& operator=(const DatabaseReader&) = delete;
-  ~DatabaseReader();
+  ~DatabaseReader() = default;
 
   // The next complete record; nothing at the end of the data, after max_records or after a
   // read error. The data ends where the file ended when it was opened, so a file that keeps
@@ -32,11 +34,11 @@ class DatabaseReader {
   bool failed() const { return failed_; }
 
  private:
-  DatabaseReader(int descriptor, std::size_t max_records, std::size_t length);
+  DatabaseReader(UniqueFd descriptor, std::size_t max_records, std::size_t length);
   // False at the end of the file.
   bool read_chunk();
 
-  int descriptor_;
+  UniqueFd descriptor_;
   RecordScanner scanner_;
   std::vector<char> chunk_;
   std::size_t chunk_begin_ = 0;

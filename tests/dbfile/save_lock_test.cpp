@@ -1,0 +1,130 @@
+#include "dbfile/save_lock.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dbfile/posix_file_operations.h"
+#include "dbfile/save_file.h"
+#include "tests/dbfile/temp_folder.h"
+#include "tests/support/session.h"
+
+namespace addressbook::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LockPlaces, RuntimeFolderThenTheSystemsThenTheHomeCache) {
+  struct Case {
+    const char* runtime_folder;
+    const char* home;
+    std::vector<LockPlace> places;
+  };
+  const Case cases[] = {
+      {"/run/user/1000/",
+       "/home/ann",
+       {{"/run/user/1000/", "addressbook-save-locks"},
+        {"/run/user/1000", "addressbook-save-locks"},
+        {"/home/ann", ".cache/addressbook-save-locks"}}},
+      {nullptr, nullptr, {{"/run/user/1000", "addressbook-save-locks"}}},
+      {"run/user/1000", "home/ann", {{"/run/user/1000", "addressbook-save-locks"}}},
+      {"", "", {{"/run/user/1000", "addressbook-save-locks"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(lock_places_of(c.runtime_folder, 1000, c.home), c.places)
+        << (c.runtime_folder == nullptr ? "(none)" : c.runtime_folder);
+  }
+}
+
+bool is_folder(const UniqueFd& handle, const fs::path& path) {
+  struct stat opened {};
+  struct stat named {};
+  return handle.is_open() && ::fstat(handle.get(), &opened) == 0 &&
+         ::stat(path.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
+         opened.st_dev == named.st_dev;
+}
+
+// A place that another user could change, or open to others, is passed over for the next.
+TEST(LockPlaces, TheFirstPlaceThatIsTheUsersAloneIsUsed) {
+  struct Case {
+    const char* what;
+    mode_t base_mode;
+    mode_t lock_folder_mode;  // 0: not there yet
+    bool used;
+  };
+  const Case cases[] = {
+      {"a base writable by all", 0777, 0, false},
+      {"a base writable by its group", 0775, 0, false},
+      {"a lock folder that others may read", 0755, 0755, false},
+      {"a lock folder of the user's", 0755, 0700, true},
+      {"a private base", 0700, 0, true},
+      {"a readable base", 0755, 0, true},
+  };
+  for (const Case& c : cases) {
+    const TempFolder folder;
+    const fs::path base = folder / "base";
+    const fs::path fallback = folder / "fallback";
+    fs::create_directory(base);
+    fs::create_directory(fallback);
+    ::chmod(base.c_str(), c.base_mode);
+    if (c.lock_folder_mode != 0) {
+      fs::create_directories(base / "deeper" / "locks");
+      ::chmod((base / "deeper" / "locks").c_str(), c.lock_folder_mode);
+    }
+    const std::vector<LockPlace> places = {
+        {folder / "missing", "locks"}, {base, "deeper/locks"}, {fallback, "locks"}};
+    const UniqueFd opened = open_lock_folder(places);
+    const fs::path expected = c.used ? base / "deeper" / "locks" : fallback / "locks";
+    EXPECT_TRUE(is_folder(opened, expected)) << c.what;
+    EXPECT_EQ(fs::status(expected).permissions(), fs::perms(0700)) << c.what;
+  }
+}
+
+TEST(LockPlaces, AFolderOfAnotherUserIsNoPlace) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root may give a folder to another user";
+  }
+  const TempFolder folder;
+  for (const char* below : {"", "locks"}) {
+    const fs::path theirs = folder / "theirs";
+    fs::create_directories(theirs / "locks");
+    ASSERT_EQ(::chown((theirs / below).c_str(), 65534, 65534), 0);
+    const std::vector<LockPlace> places = {{theirs, "locks"}};
+    EXPECT_FALSE(open_lock_folder(places).is_open()) << below;
+    fs::remove_all(theirs);
+  }
+  const std::vector<LockPlace> none;
+  EXPECT_FALSE(open_lock_folder(none).is_open());
+}
+
+// A new book has no file to lock yet: saves of the same user take turns by the user's own lock.
+TEST(OwnLock, SavesOfANewBookByTheSameUserTakeTurns) {
+  const TempFolder locks;
+  const TempFolder folder;
+  const std::vector<LockPlace> places = {{locks.path(), "locks"}};
+  PosixFileOperations files(places);
+  EntryTable table;
+  fill_table(table, {{"Ann", "Hill", 5551234}});
+  const fs::path book = folder / "new.txt";
+
+  SaveTarget target;
+  ASSERT_FALSE(files.inspect(book, target));
+  SaveLock other_save;
+  ASSERT_FALSE(files.lock(target, other_save));
+  EXPECT_EQ(save_database(files, table, book.string(), SaveMode::append), SaveOutcome::busy);
+  EXPECT_FALSE(fs::exists(book));
+
+  other_save = SaveLock{};
+  EXPECT_EQ(save_database(files, table, book.string(), SaveMode::append), SaveOutcome::saved);
+  EXPECT_EQ(read_bytes(book), "Ann\tHill\t5551234\r\n");
+  // Each lock file goes with its lock.
+  EXPECT_TRUE(fs::is_empty(locks / "locks"));
+}
+
+}  // namespace
+}  // namespace addressbook::testing
