@@ -1,10 +1,12 @@
-// How long a save of 100 long entries takes, "w" and "a", beside two plain ways of writing the
-// same bytes in the same run: one write per record into the file itself, as a save did before
-// it was made all or nothing, and the one write and flush that no durable save can go below.
-// The files live in a fresh folder under /tmp, removed at the end.
+// How long a save of 100 long entries takes, "w" and "a", and "w" of a book shared through an
+// access list with an attribute of its own, beside two plain ways of writing the same bytes in
+// the same run: one write per record into the file itself, as a save did before it was made
+// all or nothing, and the one write and flush that no durable save can go below. The files
+// live in a fresh folder under /tmp, removed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -86,6 +88,40 @@ void BM_SaveReplace(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(fs::file_size(path));
 }
 BENCHMARK(BM_SaveReplace)->Unit(benchmark::kMicrosecond);
+
+// The access list of a book another user may write too: user::rw- user:65534:rw- group::r--
+// mask::rw- other::---, as the system stores it.
+const std::string kSharedList{
+    "\x02\x00\x00\x00"
+    "\x01\x00\x06\x00\xff\xff\xff\xff"
+    "\x02\x00\x06\x00\xfe\xff\x00\x00"
+    "\x04\x00\x04\x00\xff\xff\xff\xff"
+    "\x10\x00\x06\x00\xff\xff\xff\xff"
+    "\x20\x00\x00\x00\xff\xff\xff\xff",
+    44};
+
+void BM_SaveReplaceSharedBook(benchmark::State& state) {
+  const BenchFolder folder;
+  const auto table = full_table();
+  PosixFileOperations files;
+  const std::string path = (folder / "book.txt").string();
+  write_file(path, records_of(*table));
+  const std::string note = "shared with the family";
+  if (::setxattr(path.c_str(), "system.posix_acl_access", kSharedList.data(), kSharedList.size(),
+                 0) != 0 ||
+      ::setxattr(path.c_str(), "user.note", note.data(), note.size(), 0) != 0) {
+    state.SkipWithError("the file system keeps no access lists or attributes of users");
+    return;
+  }
+  for (auto _ : state) {
+    if (save_database(files, *table, path, SaveMode::replace) != SaveOutcome::saved) {
+      state.SkipWithError("save failed");
+    }
+  }
+  state.counters["attributes_kept"] =
+      ::getxattr(path.c_str(), "user.note", nullptr, 0) > 0 ? 1.0 : 0.0;
+}
+BENCHMARK(BM_SaveReplaceSharedBook)->Unit(benchmark::kMicrosecond);
 
 // Onto a file of 100 records, put back before each save.
 void BM_SaveAppend(benchmark::State& state) {
