@@ -35,6 +35,10 @@ bool read_sized(const std::function<ssize_t(char*, std::size_t)>& read, std::str
     if (size < 0) {
       return false;
     }
+    if (size == 0) {
+      bytes.clear();
+      return true;
+    }
     bytes.resize(static_cast<std::size_t>(size));
     const ssize_t got = read(bytes.data(), bytes.size());
     if (got >= 0) {

@@ -392,9 +392,7 @@ std::error_code PosixFileOperations::rename(const fs::path& from, const fs::path
     // One that keeps no second names either is renamed over whatever is there.
     if (::link(from.c_str(), to.c_str()) == 0) {
       ::unlink(from.c_str());
-    } else if (errno == EEXIST) {
-      return last_error();
-    } else if (::rename(from.c_str(), to.c_str()) != 0) {
+    } else if (errno == EEXIST || ::rename(from.c_str(), to.c_str()) != 0) {
       return last_error();
     }
   }

@@ -30,7 +30,7 @@ constexpr mode_t kOthersAll = S_IRWXG | S_IRWXO;
 // A save of 100 entries takes about a millisecond; two seconds is many of them.
 constexpr std::chrono::seconds kLongestWait{2};
 constexpr std::chrono::milliseconds kPause{20};
-constexpr std::size_t kUserRecordBytes = 16 * 1024;
+constexpr std::size_t kUserRecordBytes = std::size_t{16} * 1024;
 
 using Clock = std::chrono::steady_clock;
 

@@ -455,7 +455,7 @@ TEST_F(SaveDatabase, ReplacementKeepsTheAccessListAndEveryAttribute) {
   for (const SaveMode mode : {SaveMode::replace, SaveMode::append}) {
     write_bytes(path, kOldBytes);
     fs::permissions(path, fs::perms(0640));
-    const std::string note = "kept\0bytes";
+    const std::string note("kept\0bytes", 10);
     if (::setxattr(path.c_str(), kAccessList.c_str(), kSharedList.data(), kSharedList.size(), 0) !=
             0 ||
         ::setxattr(path.c_str(), "user.note", note.data(), note.size(), 0) != 0) {
@@ -622,7 +622,7 @@ TEST_F(SaveDatabase, AppendsAtOnceAllArrive) {
   };
   EXPECT_EQ(count("A\tRow\t1\r\n"), std::size_t{kRounds});
   EXPECT_EQ(count("B\tRow\t1\r\n"), std::size_t{kRounds});
-  EXPECT_EQ(bytes.size(), std::size_t{2 * kRounds} * 9);
+  EXPECT_EQ(bytes.size(), std::size_t{2} * kRounds * 9);
 }
 
 // Without a lock of its own to share, another program can make the book while a save writes
