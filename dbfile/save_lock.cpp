@@ -1,7 +1,6 @@
 #include "dbfile/save_lock.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +29,6 @@ constexpr mode_t kOthersAll = S_IRWXG | S_IRWXO;
 // A save of 100 entries takes about a millisecond; two seconds is many of them.
 constexpr std::chrono::seconds kLongestWait{2};
 constexpr std::chrono::milliseconds kPause{20};
-constexpr std::size_t kUserRecordBytes = std::size_t{16} * 1024;
 
 using Clock = std::chrono::steady_clock;
 
@@ -195,13 +193,7 @@ std::vector<LockPlace> lock_places_of(const char* runtime_folder, uid_t user, co
 }
 
 std::vector<LockPlace> lock_places_of_this_user() {
-  const uid_t user = ::geteuid();
-  passwd entry{};
-  passwd* found = nullptr;
-  std::string buffer(kUserRecordBytes, '\0');
-  const bool known =
-      ::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr;
-  return lock_places_of(std::getenv("XDG_RUNTIME_DIR"), user, known ? entry.pw_dir : nullptr);
+  return lock_places_of(std::getenv("XDG_RUNTIME_DIR"), ::geteuid(), std::getenv("HOME"));
 }
 
 UniqueFd open_lock_folder(std::span<const LockPlace> places) {

@@ -61,10 +61,10 @@ struct LockPlace {
 
 // Where a user's save locks may live, most wanted first: the runtime folder the environment
 // names, the system's runtime folder of the user, and the cache folder in the user's home.
-// Places that are not absolute paths are left out.
+// Places that are not absolute paths are left out. The environment may name folders of
+// another user, as when a program runs for another one: open_lock_folder passes them over.
 std::vector<LockPlace> lock_places_of(const char* runtime_folder, uid_t user, const char* home);
-// The same for the program's own user, with the home of the user database: a program run for
-// another user may have kept the first user's HOME.
+// The same for the program's own user, from XDG_RUNTIME_DIR and HOME.
 std::vector<LockPlace> lock_places_of_this_user();
 
 // The first of places that is the user's own, made as needed: every folder on the way owned by
