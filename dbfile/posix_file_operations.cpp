@@ -62,12 +62,14 @@ std::string random_name() {
   return name;
 }
 
-// A link another user could have planted: in a folder that is sticky and writable by all,
-// owned by neither the user nor the folder's owner. The system refuses to follow such a link
-// when protected_symlinks is set; a save follows links itself, so it refuses them always.
-std::error_code refuse_planted_link(const fs::path& link, const struct stat& facts) {
+// A link or a file another user could have planted to have a save go elsewhere, or to read
+// it: in a folder that is sticky and writable by all, owned by neither the user nor the
+// folder's owner. The system refuses to follow such a link when protected_symlinks is set,
+// and to open such a file for creating when protected_regular is; a save follows links
+// itself and never creates through an open, so it refuses both always.
+std::error_code refuse_planted(const fs::path& path, const struct stat& facts) {
   struct stat folder {};
-  if (::stat(folder_of(link).c_str(), &folder) != 0) {
+  if (::stat(folder_of(path).c_str(), &folder) != 0) {
     return last_error();
   }
   const bool open_to_all = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
@@ -219,6 +221,11 @@ std::error_code PosixFileOperations::inspect(const fs::path& path, SaveTarget& t
       target = SaveTarget{current, SaveTarget::Kind::missing};
       return {};
     }
+    if (S_ISREG(facts.st_mode) || S_ISLNK(facts.st_mode)) {
+      if (const std::error_code error = refuse_planted(current, facts)) {
+        return error;
+      }
+    }
     if (!S_ISLNK(facts.st_mode)) {
       target = SaveTarget{current,
                           kind_of(facts.st_mode),
@@ -232,9 +239,6 @@ std::error_code PosixFileOperations::inspect(const fs::path& path, SaveTarget& t
     }
     if (hop == kMaxLinkHops) {
       return error_from(ELOOP);
-    }
-    if (const std::error_code error = refuse_planted_link(current, facts)) {
-      return error;
     }
     std::error_code error;
     const fs::path link = fs::read_symlink(current, error);

@@ -244,6 +244,42 @@ TEST_F(SaveDatabase, LinkAnotherUserPlantedInAStickyFolderIsRefused) {
   }
 }
 
+// A file made in advance under the name a save will use, for it to write what another user
+// can read, is refused alike.
+TEST_F(SaveDatabase, FileAnotherUserPlantedInAStickyFolderIsRefused) {
+  if (!running_as_root()) {
+    GTEST_SKIP() << "only root may give a file to another user";
+  }
+  struct Case {
+    const char* what;
+    mode_t folder_mode;
+    uid_t folder_owner;
+    uid_t file_owner;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"another user's, sticky and writable by all", 01777, 0, 65534, false},
+      {"the folder owner's", 01777, 65534, 65534, true},
+      {"the user's own", 01777, 65534, 0, true},
+      {"another user's, not sticky", 0777, 0, 65534, true},
+  };
+  const fs::path shared = folder_ / "shared";
+  const fs::path path = shared / "book.txt";
+  for (const Case& c : cases) {
+    for (const SaveMode mode : {SaveMode::replace, SaveMode::append}) {
+      fs::remove_all(shared);
+      fs::create_directory(shared);
+      ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+      ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
+      write_bytes(path, kOldBytes);
+      ASSERT_EQ(::chown(path.c_str(), c.file_owner, c.file_owner), 0);
+      ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+      EXPECT_EQ(save(path, mode), c.saved ? SaveOutcome::saved : SaveOutcome::not_opened) << c.what;
+      EXPECT_EQ(read_bytes(path) == kOldBytes, !c.saved) << c.what;
+    }
+  }
+}
+
 TEST_F(SaveDatabase, PathsThatCannotBeOpenedLeaveEverythingAsItWas) {
   fs::create_directory(folder_ / "folder");
   write_bytes(folder_ / "folder" / "inside.txt", kOldBytes);

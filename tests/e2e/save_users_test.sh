@@ -79,8 +79,9 @@ case_private_book_unread() {
   done
 }
 
-# A link nobody planted in a folder that is sticky and writable by all is refused, as the
-# system refuses it for an ordinary open; the file it points to, or would make, stays as it is.
+# A link or a file nobody planted in a folder that is sticky and writable by all is refused, as
+# the system refuses them for an ordinary open; the file a link points to, or would make, stays
+# as it is.
 case_planted_link() {
   mkdir -m 1777 shared
   mkdir private
@@ -88,18 +89,21 @@ case_planted_link() {
   chmod 600 private/own.txt
   "${as_nobody[@]}" ln -s "$SC_DIR/private/own.txt" shared/shared.txt
   "${as_nobody[@]}" ln -s "$SC_DIR/private/made.txt" shared/dangling.txt
+  # A file made in advance, open to nobody, for root's records to land in.
+  "${as_nobody[@]}" bash -c 'umask 0 && : >shared/planted.txt'
   local link answer
-  for link in shared dangling; do
+  for link in shared dangling planted; do
     for answer in w a; do
       save_as "$SC_DIR/shared/$link.txt" "$answer"
       grep -q "Error opening file! Can't save database" "$SC_OUT" ||
-        sc_fail "$answer: a save through nobody's link $link.txt was not refused"
+        sc_fail "$answer: a save to nobody's $link.txt was not refused"
     done
     "$SC_BINARY" import card.vcf --output "shared/$link.txt" >/dev/null 2>"$SC_ERR"
-    [ $? -eq 2 ] || sc_fail "an import through nobody's link $link.txt did not end with status 2"
+    [ $? -eq 2 ] || sc_fail "an import to nobody's $link.txt did not end with status 2"
   done
   expect_bytes private/own.txt "$old" "a planted link"
   [ ! -e private/made.txt ] || sc_fail "a dangling planted link made its target"
+  [ ! -s shared/planted.txt ] || sc_fail "root's records went into nobody's planted file"
   [ "$(stat -c '%U %a' private/own.txt)" = "root 600" ] || sc_fail "the linked file changed hands"
   # Root's own link there is followed.
   ln -s "$SC_DIR/private/own.txt" shared/mine.txt

@@ -59,8 +59,8 @@ class FileOperations {
   virtual ~FileOperations() = default;
 
   // Symbolic links are followed as the system itself does, and like the system this refuses
-  // with permission_denied a link in a folder that is sticky and writable by all, unless
-  // the link is the user's or the folder owner's: another user could have planted it.
+  // with permission_denied a link or a file in a folder that is sticky and writable by all,
+  // unless it is the user's or the folder owner's: another user could have planted it.
   virtual std::error_code inspect(const std::filesystem::path& path, SaveTarget& target) = 0;
   // Waits briefly for another save of the same book to end; fails with operation_would_block
   // when it does not. Only a save of the same user, or of one who may write the book, can
