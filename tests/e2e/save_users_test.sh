@@ -98,7 +98,7 @@ case_planted_link() {
       grep -q "Error opening file! Can't save database" "$SC_OUT" ||
         sc_fail "$answer: a save to nobody's $link.txt was not refused"
     done
-    "$SC_BINARY" import card.vcf --output "shared/$link.txt" >/dev/null 2>"$SC_ERR"
+    "$SC_BINARY" import card.vcf --output "shared/$link.txt" --replace >/dev/null 2>"$SC_ERR"
     [ $? -eq 2 ] || sc_fail "an import to nobody's $link.txt did not end with status 2"
   done
   expect_bytes private/own.txt "$old" "a planted link"
