@@ -53,7 +53,14 @@ wait_for() {
 
 # A user watching the folder with inotify opens every file that appears there, at once: not
 # one byte of a private book reaches it, in a folder others may read or in one all may write.
+# Where strace may trace, each change of permissions waits 20 ms first, so a new file that
+# was open to others until then is found every time, however busy the machine.
 case_private_book_unread() {
+  local slow=()
+  if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+    export ASAN_OPTIONS=detect_leaks=0  # leak checks cannot run under a tracer
+    slow=(strace -f -o /dev/null -e trace=fchmod -e inject=fchmod:delay_enter=20000)
+  fi
   local folder
   for folder in home sticky; do
     mkdir "$folder"
@@ -68,7 +75,7 @@ case_private_book_unread() {
     for ((i = 0; i < 50; i++)); do
       answer=a
       [ $((i % 2)) -eq 0 ] && answer=w
-      save_as "$SC_DIR/$folder/book.txt" "$answer" || sc_fail "$folder: save $i failed"
+      save_as "$SC_DIR/$folder/book.txt" "$answer" "${slow[@]}" || sc_fail "$folder: save $i failed"
     done
     kill -TERM "$reader"
     wait "$reader"
