@@ -60,12 +60,15 @@ std::unique_ptr<EntryTable> full_table() {
   return table;
 }
 
-// Each record apart, for the baselines that write them one by one.
+// Each record apart, for the baselines that write them one by one: the library's records_of
+// cut at each record's CR LF.
 std::vector<std::string> record_lines(const EntryTable& table) {
+  const std::string bytes = records_of(table);
   std::vector<std::string> records;
-  for (std::size_t row = 0; row < static_cast<std::size_t>(table.add_count); ++row) {
-    records.push_back(
-        format_record(table.name[row].view(), table.add[row].view(), table.phone[row]));
+  for (std::size_t begin = 0; begin < bytes.size();) {
+    const std::size_t end = bytes.find('\n', begin) + 1;
+    records.push_back(bytes.substr(begin, end - begin));
+    begin = end;
   }
   return records;
 }
@@ -127,8 +130,7 @@ BENCHMARK(BM_SaveReplaceSharedBook)->Unit(benchmark::kMicrosecond);
 void BM_SaveAppend(benchmark::State& state) {
   const BenchFolder folder;
   const auto table = full_table();
-  std::string old;
-  for (const std::string& record : record_lines(*table)) old += record;
+  const std::string old = records_of(*table);
   PosixFileOperations files;
   const std::string path = (folder / "book.txt").string();
   for (auto _ : state) {
@@ -162,8 +164,7 @@ BENCHMARK(BM_BaselineWritePerRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_BaselineOneWriteAndFlush(benchmark::State& state) {
   const BenchFolder folder;
-  std::string bytes;
-  for (const std::string& record : record_lines(*full_table())) bytes += record;
+  const std::string bytes = records_of(*full_table());
   const fs::path path = folder / "book.txt";
   for (auto _ : state) {
     const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
