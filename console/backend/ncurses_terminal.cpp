@@ -18,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -27,6 +26,7 @@
 #include <ncursesw/term.h>
 
 #include "console/backend/key_decoder.h"
+#include "console/backend/sequence_keys.h"
 #include "text/cp437.h"
 
 namespace addressbook {
@@ -218,56 +218,6 @@ const char* capability(const char* name) {
 // PC colour numbers to the terminal's: the PC orders blue, green, cyan, red; ANSI the reverse.
 constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The key strings the terminal description lists, for the sequences only it knows.
-std::vector<ListedKey> listed_keys() {
-  struct Listed {
-    const char* name;
-    NamedKey key;
-    Modifiers modifiers;
-  };
-  static constexpr std::array<Listed, 20> kNames = {{
-      {"kcuu1", NamedKey::up, 0},
-      {"kcud1", NamedKey::down, 0},
-      {"kcuf1", NamedKey::right, 0},
-      {"kcub1", NamedKey::left, 0},
-      {"khome", NamedKey::home, 0},
-      {"kend", NamedKey::end, 0},
-      {"kpp", NamedKey::page_up, 0},
-      {"knp", NamedKey::page_down, 0},
-      {"kich1", NamedKey::insert, 0},
-      {"kdch1", NamedKey::del, 0},
-      {"ka1", NamedKey::home, 0},
-      {"ka3", NamedKey::page_up, 0},
-      {"kc1", NamedKey::end, 0},
-      {"kc3", NamedKey::page_down, 0},
-      {"kcbt", NamedKey::horizontal_tab, kShift},
-      {"kbs", NamedKey::backspace, 0},
-      {"kent", NamedKey::enter, 0},
-      {"kLFT", NamedKey::left, kShift},
-      {"kRIT", NamedKey::right, kShift},
-      {"kHOM", NamedKey::home, kShift},
-  }};
-  std::vector<ListedKey> listed;
-  const auto add = [&listed](const char* name, NamedKey key, Modifiers modifiers) {
-    const char* value = capability(name);
-    // Single bytes are characters; only sequences need the description.
-    if (value != nullptr && value[0] == '\x1B' && value[1] != '\0') {
-      listed.push_back(ListedKey{value, key, modifiers});
-    }
-  };
-  for (const Listed& entry : kNames) add(entry.name, entry.key, entry.modifiers);
-  // F1 to F12, then the same with Shift, Control, Control and Shift, Alt, as terminfo counts.
-  constexpr std::array<Modifiers, 5> kFunctionModifiers = {0, kShift, kControl, kControl | kShift,
-                                                           kAlt};
-  for (std::size_t group = 0; group < kFunctionModifiers.size(); ++group) {
-    for (int number = 1; number <= 12; ++number) {
-      const std::string name = "kf" + std::to_string(static_cast<int>(group) * 12 + number);
-      add(name.c_str(), static_cast<NamedKey>(number - 1), kFunctionModifiers[group]);
-    }
-  }
-  return listed;
-}
-
 bool names_utf8(std::string_view code_set) {
   std::string lower(code_set);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char character) {
@@ -375,7 +325,7 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open(std::string& error) {
   return std::unique_ptr<NcursesTerminal>(new NcursesTerminal());
 }
 
-NcursesTerminal::NcursesTerminal() : decoder_(listed_keys()) {
+NcursesTerminal::NcursesTerminal() : decoder_(listed_keys(capability)) {
   raw();  // Control with a letter arrives as its code, Ctrl-C and Ctrl-S included
   noecho();
   nonl();

@@ -1,11 +1,11 @@
+// The whole decoder, fed the bytes terminals send: each stage has tests of its own, and these
+// show that together they give every key its PC codes.
 #include "console/backend/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iomanip>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,84 +16,7 @@
 namespace addressbook {
 namespace {
 
-using testing::unicode_name;
-
-using Codes = std::vector<std::uint8_t>;
-
-struct NamedKeyCase {
-  NamedKey key;
-  Codes codes;
-};
-
-TEST(KeyDecoder, KeysWithoutCharacterCodeGiveZeroThenTheirScanCode) {
-  const NamedKeyCase cases[] = {
-      {NamedKey::f1, {0, 59}},   {NamedKey::f2, {0, 60}},        {NamedKey::f3, {0, 61}},
-      {NamedKey::f4, {0, 62}},   {NamedKey::f5, {0, 63}},        {NamedKey::f6, {0, 64}},
-      {NamedKey::f7, {0, 65}},   {NamedKey::f8, {0, 66}},        {NamedKey::f9, {0, 67}},
-      {NamedKey::f10, {0, 68}},  {NamedKey::f11, {0, 133}},      {NamedKey::f12, {0, 134}},
-      {NamedKey::home, {0, 71}}, {NamedKey::up, {0, 72}},        {NamedKey::page_up, {0, 73}},
-      {NamedKey::left, {0, 75}}, {NamedKey::right, {0, 77}},     {NamedKey::end, {0, 79}},
-      {NamedKey::down, {0, 80}}, {NamedKey::page_down, {0, 81}}, {NamedKey::insert, {0, 82}},
-      {NamedKey::del, {0, 83}},
-  };
-  for (const NamedKeyCase& c : cases) {
-    EXPECT_EQ(codes_for_named_key(c.key), c.codes) << "named key " << static_cast<int>(c.key);
-  }
-}
-
-TEST(KeyDecoder, BackspaceAndEnterKeysGiveTheirCharacterCodes) {
-  EXPECT_EQ(codes_for_named_key(NamedKey::backspace), Codes{8});
-  EXPECT_EQ(codes_for_named_key(NamedKey::enter), Codes{13});
-}
-
-TEST(KeyDecoder, OtherNamedKeysGiveNothing) {
-  EXPECT_EQ(codes_for_named_key(NamedKey::other), Codes{});
-}
-
-struct CharacterCase {
-  char32_t character;
-  Codes codes;
-};
-
-TEST(KeyDecoder, TypedCharactersGiveTheirCodePageByte) {
-  const CharacterCase cases[] = {
-      {U'a', {'a'}},       {U' ', {' '}},
-      {U'~', {'~'}},       {U'\r', {13}},
-      {U'\x1B', {27}},     {U'\b', {8}},
-      {U'\u00E9', {0x82}}, {U'\u00C7', {0x80}},
-      {U'\u00A0', {0xFF}}, {U'\u2591', {0xB0}},
-      {U'\u00DF', {0xE1}}, {U'\x7F', {8}},  // the Backspace key of many terminals
-      {U'\0', {0, 3}},                      // Control-@, as the PC reports it
-  };
-  for (const CharacterCase& c : cases) {
-    EXPECT_EQ(codes_for_character(c.character), c.codes) << unicode_name(c.character);
-  }
-}
-
-TEST(KeyDecoder, ControlWithALetterGivesOneToTwentySix) {
-  for (char32_t code = 1; code <= 26; ++code) {
-    const Codes expected = code == 8 ? Codes{8} : Codes{static_cast<std::uint8_t>(code)};
-    EXPECT_EQ(codes_for_character(code), expected) << "Control-" << char('A' + code - 1);
-  }
-}
-
-TEST(KeyDecoder, CharactersTheCodePageLacksGiveNothing) {
-  for (const char32_t character : {U'\u20AC', U'\u263A', U'\u2302', U'\U0001F600', U'\u0085'}) {
-    EXPECT_EQ(codes_for_character(character), Codes{}) << unicode_name(character);
-  }
-}
-
-// A lone 0 would make the program take the next key as a scan code.
-TEST(KeyDecoder, EveryCharacterThatGivesZeroGivesAScanCodeBehindIt) {
-  for (char32_t character = 0; character <= 0x2600; ++character) {
-    const Codes codes = codes_for_character(character);
-    if (!codes.empty() && codes.front() == kKeyExtended) {
-      EXPECT_EQ(codes.size(), 2U) << unicode_name(character);
-    }
-  }
-}
-
-// --- The decoder, fed the bytes terminals send. ---
+using testing::shown_bytes;
 
 constexpr KeyCode kNone = kKeyWithoutCode;
 using Keys = std::vector<KeyCode>;
@@ -105,22 +28,6 @@ Keys decode(std::string_view bytes) {
   decoder.feed(bytes, KeyDecoder::Milliseconds{0}, keys);
   decoder.expire(keys);
   return Keys(keys.begin(), keys.end());
-}
-
-// Bytes shown with escapes, so a failed case names its sequence.
-std::string shown(std::string_view bytes) {
-  std::ostringstream text;
-  for (const char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value == 0x1B) {
-      text << "ESC ";
-    } else if (value < 0x20 || value >= 0x7F) {
-      text << "\\x" << std::hex << std::setw(2) << std::setfill('0') << unsigned{value} << ' ';
-    } else {
-      text << byte << ' ';
-    }
-  }
-  return text.str();
 }
 
 struct SequenceCase {
@@ -642,7 +549,8 @@ std::vector<SequenceCase> all_sequence_cases() {
 
 TEST(KeyDecoderSequences, EachTerminalSequenceGivesThePcCodesOfItsKey) {
   for (const SequenceCase& c : all_sequence_cases()) {
-    EXPECT_EQ(decode(c.bytes), c.codes) << c.terminal << ' ' << c.key << ": " << shown(c.bytes);
+    EXPECT_EQ(decode(c.bytes), c.codes)
+        << c.terminal << ' ' << c.key << ": " << shown_bytes(c.bytes);
   }
 }
 
@@ -654,7 +562,7 @@ TEST(KeyDecoderSequences, EverySequenceIsConsumedWhole) {
     expected.insert(expected.end(), c.codes.begin(), c.codes.end());
     expected.push_back('z');
     EXPECT_EQ(decode("q" + std::string(c.bytes) + "z"), expected)
-        << c.terminal << ' ' << c.key << ": " << shown(c.bytes);
+        << c.terminal << ' ' << c.key << ": " << shown_bytes(c.bytes);
   }
 }
 
@@ -768,7 +676,7 @@ TEST(KeyDecoderUtf8, CharactersGiveTheirCodePageByteOrNoCode) {
       {"a C1 control", "\xc2\x85", {kNone}},
   };
   for (const ExpiryCase& c : cases) {
-    EXPECT_EQ(decode(c.bytes), c.codes) << c.name << ": " << shown(c.bytes);
+    EXPECT_EQ(decode(c.bytes), c.codes) << c.name << ": " << shown_bytes(c.bytes);
   }
 }
 
@@ -842,7 +750,7 @@ TEST(KeyDecoderUtf8, InvalidBytesAreOneRefusedKeyEachAndDecodingGoesOn) {
       {"a lead byte before Escape", "\xc3\x1b[A", {kNone, 0, 72}},
   };
   for (const ExpiryCase& c : cases) {
-    EXPECT_EQ(decode(c.bytes), c.codes) << c.name << ": " << shown(c.bytes);
+    EXPECT_EQ(decode(c.bytes), c.codes) << c.name << ": " << shown_bytes(c.bytes);
   }
 }
 

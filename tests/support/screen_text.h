@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "console/screen_model.h"
 
@@ -25,6 +26,22 @@ inline std::string unicode_name(char32_t character) {
   name << "U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
        << static_cast<std::uint32_t>(character);
   return name.str();
+}
+
+// Bytes shown with escapes, so a failed case names its sequence.
+inline std::string shown_bytes(std::string_view bytes) {
+  std::ostringstream text;
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value == 0x1B) {
+      text << "ESC ";
+    } else if (value < 0x20 || value >= 0x7F) {
+      text << "\\x" << std::hex << std::setw(2) << std::setfill('0') << unsigned{value} << ' ';
+    } else {
+      text << byte << ' ';
+    }
+  }
+  return text.str();
 }
 
 }  // namespace addressbook::testing
