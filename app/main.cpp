@@ -28,10 +28,18 @@ namespace {
 constexpr int kStatusEndOfInput = 1;
 constexpr int kStatusNoTerminal = 2;
 
-std::filesystem::path own_executable() {
+// The program's own file, to find its data beside it. /proc/self/exe is Linux's; elsewhere,
+// or without /proc, the name it was started by serves when that holds a folder.
+std::filesystem::path own_executable(const char* started_as) {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path("addressbook") : path;
+  if (!error) return path;
+  const std::string_view name = started_as != nullptr ? started_as : "";
+  if (name.find('/') != std::string_view::npos) {
+    path = std::filesystem::absolute(std::filesystem::path(name), error);
+    if (!error) return path;
+  }
+  return std::filesystem::path("addressbook");
 }
 
 void report(std::string_view message) {
@@ -72,9 +80,9 @@ int main(int argc, char* argv[]) {
     return run_contacts_command(arguments, {std::cin, std::cout, std::cerr, code_set}, files)
         .value_or(kStatusUsageError);
   }
-  const AppSetup setup{
-      host_path_of_drive_path(share_folder_of_executable(own_executable()), kIntroductionPath),
-      files};
+  const AppSetup setup{host_path_of_drive_path(share_folder_of_executable(own_executable(argv[0])),
+                                               kIntroductionPath),
+                       files};
   if (isatty(STDIN_FILENO) == 0) {
     // A script: nobody watches, so waits take no time and screens go out as text. The
     // streams then buffer on their own, and a read takes whatever has arrived.

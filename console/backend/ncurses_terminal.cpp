@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -16,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #ifndef NCURSES_WIDECHAR
@@ -25,52 +23,21 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
+#include "console/backend/fixed_bytes.h"
 #include "console/backend/key_decoder.h"
+#include "console/backend/locale_verdict.h"
+#include "console/backend/palette.h"
 #include "console/backend/sequence_keys.h"
+#include "console/backend/sgr_table.h"
+#include "console/backend/size_notice.h"
+#include "console/backend/terminal_type.h"
 #include "text/cp437.h"
 
 namespace addressbook {
 
 namespace {
 
-// Bytes kept in fixed storage, so a signal handler can write them without allocating.
-template <std::size_t kCapacity>
-struct FixedBytes {
-  std::array<char, kCapacity> bytes{};
-  std::size_t length = 0;
-
-  void append(const char* text, std::size_t count) {
-    if (count > kCapacity - length) return;
-    std::memcpy(bytes.data() + length, text, count);
-    length += count;
-  }
-  void append(const char* text) {
-    if (text != nullptr) append(text, std::strlen(text));
-  }
-  // A terminal capability without its padding ("$<5>"): delays are for tputs, and the bytes
-  // here are written directly.
-  void append_capability(const char* text) {
-    if (text == nullptr) return;
-    while (*text != '\0') {
-      if (text[0] == '$' && text[1] == '<') {
-        const char* end = std::strchr(text, '>');
-        if (end != nullptr) {
-          text = end + 1;
-          continue;
-        }
-      }
-      append(text, 1);
-      ++text;
-    }
-  }
-  template <std::size_t kOther>
-  void append(const FixedBytes<kOther>& other) {
-    append(other.bytes.data(), other.length);
-  }
-};
-
 using ScreenCells = std::array<Cell, static_cast<std::size_t>(kColumns) * kRows>;
-constexpr std::size_t kSgrCapacity = 128;  // attributes off, bold, blink, two colours
 
 // What giving the terminal back needs, prepared while the terminal is set up and while
 // screens are presented. A signal handler cannot reach any object, so this one state lives
@@ -85,7 +52,7 @@ struct LeavingState {
   FixedBytes<32> plain;         // attributes off, the terminal's own colours
   FixedBytes<16> clear_to_end;  // to the end of the row, in the current colours
   FixedBytes<64> below_screen;  // plain, then the cursor to the row below the screen
-  std::array<FixedBytes<kSgrCapacity>, 256> sgr_of_attribute;
+  std::array<AttributeSgr, 256> sgr_of_attribute;
   std::array<FixedBytes<4>, 256> glyph_of_byte;
   std::array<ScreenCells, 2> screens{};  // the last presented screen, double buffered
   std::atomic<int> published{-1};
@@ -94,10 +61,20 @@ struct LeavingState {
 LeavingState leaving;  // NOLINT: the one state a signal handler can see
 
 // Every signal whose default action ends the process; the real-time signals as well.
-constexpr std::array kFatalSignals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,   SIGABRT,
-                                      SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2,   SIGPIPE,
-                                      SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF,
-                                      SIGIO,   SIGPWR,  SIGSYS};
+constexpr int kFatalSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGIO
+    SIGIO,
+#endif
+// Linux's own: a coprocessor stack fault and a power failure.
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 
 void write_fully(const char* data, std::size_t length) {
   while (length > 0) {
@@ -191,9 +168,11 @@ sigset_t install_signal_handlers() {
   action.sa_handler = give_terminal_back_and_die;
   sigfillset(&action.sa_mask);  // one handler at a time
   for (const int signal_number : kFatalSignals) sigaction(signal_number, &action, nullptr);
+#ifdef SIGRTMIN
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     sigaction(signal_number, &action, nullptr);
   }
+#endif
   // The size signal is only let through while waiting for input, so a change can never slip
   // in between looking for one and starting to wait.
   struct sigaction resize {};
@@ -215,49 +194,19 @@ const char* capability(const char* name) {
   return reinterpret_cast<std::intptr_t>(value) == -1 ? nullptr : value;
 }
 
-// PC colour numbers to the terminal's: the PC orders blue, green, cyan, red; ANSI the reverse.
-constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-bool names_utf8(std::string_view code_set) {
-  std::string lower(code_set);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char character) {
-    return static_cast<char>(std::tolower(character));
-  });
-  return lower == "utf-8" || lower == "utf8";
-}
-
 // Only the character set comes from the user's locale: the program's texts and numbers
-// follow the C locale's rules whatever the user has chosen. C and POSIX are taken as UTF-8.
-// Another character set is refused: the screens are made of the code page's glyphs, which
-// it mostly lacks, and its bytes would be taken for broken UTF-8.
+// follow the C locale's rules whatever the user has chosen. A UTF-8 locale is kept; C and
+// POSIX, and a UTF-8 locale that is not installed, run as C.UTF-8.
 bool use_utf8_locale(std::string& error) {
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    const std::string_view code_set = nl_langinfo(CODESET);
-    if (code_set == "UTF-8") return true;
-    if (code_set != "ANSI_X3.4-1968") {
-      error = "the locale's character set is " + std::string(code_set) +
-              ", not UTF-8, which the program needs (set LANG=C.UTF-8)";
-      return false;
-    }
-  } else {
-    // A locale that is not installed still names the character set the terminal uses.
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(variable);
-      if (value == nullptr || *value == '\0') continue;
-      const std::string_view name = value;
-      const std::size_t dot = name.find('.');
-      if (dot != std::string_view::npos) {
-        const std::string_view code_set = name.substr(dot + 1, name.find('@') - dot - 1);
-        if (!names_utf8(code_set)) {
-          error = "the locale " + std::string(name) +
-                  " is not UTF-8, which the program needs (set LANG=C.UTF-8)";
-          return false;
-        }
-      }
-      break;
-    }
+  LocaleFacts facts{
+      deciding_locale_name(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")),
+      std::nullopt};
+  if (std::setlocale(LC_CTYPE, "") != nullptr) facts.installed_code_set = nl_langinfo(CODESET);
+  if (auto refusal = locale_refusal(facts)) {
+    error = *std::move(refusal);
+    return false;
   }
-  (void)std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (facts.installed_code_set != "UTF-8") (void)std::setlocale(LC_CTYPE, "C.UTF-8");
   return true;
 }
 
@@ -300,17 +249,13 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open(std::string& error) {
   // behind.
   int status = 0;
   const char* type = std::getenv("TERM");
-  const std::string type_name = type != nullptr && *type != '\0' ? type : "(none)";
-  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
-    error = "the terminal type " + type_name + " is unknown; set TERM to the terminal's own type";
-    return nullptr;
-  }
-  TERMINAL* probe = cur_term;
-  if (capability("cup") == nullptr || tigetflag("gn") > 0) {
-    del_curterm(probe);
-    error = "the terminal type " + type_name +
-            " cannot place the cursor, and every screen needs it; set TERM to the terminal's "
-            "own type";
+  TerminalTypeFacts facts{type != nullptr ? type : ""};
+  facts.described = setupterm(nullptr, STDOUT_FILENO, &status) == OK;
+  TERMINAL* probe = facts.described ? cur_term : nullptr;
+  facts.places_cursor = facts.described && capability("cup") != nullptr && tigetflag("gn") <= 0;
+  if (auto refusal = terminal_type_refusal(facts)) {
+    if (probe != nullptr) del_curterm(probe);
+    error = *std::move(refusal);
     return nullptr;
   }
   tcgetattr(STDIN_FILENO, &leaving.modes);
@@ -358,72 +303,44 @@ NcursesTerminal::~NcursesTerminal() {
 }
 
 void NcursesTerminal::set_up_colours() {
-  const char* blink_on = capability("blink");
-  const char* bold_on = capability("bold");
   const char* setaf_format = capability("setaf");
   const char* setab_format = capability("setab");
-  const bool colours = has_colors() && setaf_format != nullptr && setab_format != nullptr;
-  if (colours) start_color();
-  bright_as_bold_ = !colours || COLORS < 16 || COLOR_PAIRS < 128;
-  // One colour pair per foreground and background (bright foregrounds apart where the
-  // terminal has 16 colours).
-  const auto combination_of = [this](int attribute) {
-    const int foreground = attribute & (bright_as_bold_ ? 0x07 : 0x0F);
-    return foreground * 8 + ((attribute >> 4) & 0x07);
-  };
-  const auto ansi_foreground_of = [this](int attribute) {
-    const int foreground = attribute & 0x0F;
-    return kAnsiOfPc[foreground & 7] + (foreground >= 8 && !bright_as_bold_ ? 8 : 0);
-  };
-  // The normal colours are pair 0, the colours ncurses returns to after every update:
-  // a frame drawn in them, a character of the introduction say, then costs no colour change.
-  const int normal = combination_of(kNormalAttribute);
-  if (colours) {
-    assume_default_colors(ansi_foreground_of(kNormalAttribute),
-                          kAnsiOfPc[background_of(kNormalAttribute)]);
+  TerminalColours terminal{has_colors() && setaf_format != nullptr && setab_format != nullptr};
+  if (terminal.settable) {
+    start_color();
+    terminal.colours = COLORS;
+    terminal.pairs = COLOR_PAIRS;
   }
-  std::array<FixedBytes<32>, 16> foreground_sgr;
-  std::array<FixedBytes<32>, 8> background_sgr;
-  if (colours) {
-    for (int colour = 0; colour < 16; ++colour) {
-      foreground_sgr[static_cast<std::size_t>(colour)].append_capability(
-          tiparm(setaf_format, ansi_foreground_of(colour)));
+  const Palette palette = palette_for(terminal);
+  const AttributeLook& normal = palette.looks[kNormalAttribute];
+  if (terminal.settable) assume_default_colors(normal.foreground, normal.background);
+  SgrPieces pieces;
+  pieces.plain = leaving.plain;
+  pieces.bold.append_capability(capability("bold"));
+  pieces.blink.append_capability(capability("blink"));
+  if (terminal.settable) {
+    for (std::size_t colour = 0; colour < pieces.foreground.size(); ++colour) {
+      pieces.foreground[colour].append_capability(
+          tiparm(setaf_format, palette.foreground_of_colour[colour]));
     }
-    for (int colour = 0; colour < 8; ++colour) {
-      background_sgr[static_cast<std::size_t>(colour)].append_capability(
-          tiparm(setab_format, kAnsiOfPc[static_cast<std::size_t>(colour)]));
+    for (std::size_t colour = 0; colour < pieces.background.size(); ++colour) {
+      pieces.background[colour].append_capability(tiparm(setab_format, kAnsiOfPc[colour]));
     }
   }
-  for (int attribute = 0; attribute < 256; ++attribute) {
-    const int background = (attribute >> 4) & 0x07;
-    const bool bright = (attribute & 0x08) != 0;
-    const bool blinking = (attribute & 0x80) != 0;
-    const int combination = combination_of(attribute);
-    const int ansi_foreground = ansi_foreground_of(attribute);
-    int pair = combination == normal ? 0 : combination + (combination < normal ? 1 : 0);
-    if (!colours || pair >= COLOR_PAIRS) pair = 0;
-    if (pair > 0) {
-      init_pair(static_cast<short>(pair), static_cast<short>(ansi_foreground),
-                static_cast<short>(kAnsiOfPc[static_cast<std::size_t>(background)]));
+  fill_sgr_table(palette, pieces, leaving.sgr_of_attribute);
+  for (std::size_t attribute = 0; attribute < palette.looks.size(); ++attribute) {
+    const AttributeLook& look = palette.looks[attribute];
+    if (look.pair > 0) {
+      init_pair(static_cast<short>(look.pair), static_cast<short>(look.foreground),
+                static_cast<short>(look.background));
     }
-    unsigned flags = blinking ? A_BLINK : 0;
-    if (bright_as_bold_ && bright) flags |= A_BOLD;
-    pair_of_attribute_[static_cast<std::size_t>(attribute)] = pair;
-    flags_of_attribute_[static_cast<std::size_t>(attribute)] = flags;
-
-    // The same look as plain escape sequences, for the screen left behind at the end.
-    auto& sgr = leaving.sgr_of_attribute[static_cast<std::size_t>(attribute)];
-    sgr.length = 0;
-    sgr.append(leaving.plain);
-    if (bright_as_bold_ && bright) sgr.append_capability(bold_on);
-    if (blinking) sgr.append_capability(blink_on);
-    sgr.append(foreground_sgr[static_cast<std::size_t>(attribute & 0x0F)]);
-    sgr.append(background_sgr[static_cast<std::size_t>(background)]);
+    pair_of_attribute_[attribute] = look.pair;
+    flags_of_attribute_[attribute] = (look.blink ? A_BLINK : 0U) | (look.bold ? A_BOLD : 0U);
   }
 }
 
 bool NcursesTerminal::too_small() const {
-  return COLS < kColumns || LINES < kRows;
+  return too_small_for_screen(COLS, LINES);
 }
 
 void NcursesTerminal::remember(const ScreenModel& screen) {
@@ -492,20 +409,30 @@ void NcursesTerminal::draw(const ScreenModel& screen, bool everything) {
 void NcursesTerminal::show_size_notice() {
   erase();
   attrset(A_NORMAL);
-  mvprintw(0, 0, "The terminal must be at least 80x25; it is %dx%d.", COLS, LINES);
-  mvaddnstr(1, 0, "Enlarge it to go on,", COLS);
-  mvaddnstr(2, 0, "or press x twice to leave without saving.", COLS);
+  // Not "lines": term.h takes that name for a capability.
+  const std::array<std::string, 3> notice = size_notice_lines(COLS, LINES);
+  // The first line may wrap: the size it tells matters most.
+  mvaddstr(0, 0, notice[0].c_str());
+  mvaddnstr(1, 0, notice[1].c_str(), COLS);
+  mvaddnstr(2, 0, notice[2].c_str(), COLS);
   shown_valid_ = false;
 }
 
 void NcursesTerminal::follow_size() {
   // The size signal waits blocked while the program is busy: taken here, it is not
   // delivered again at the next wait for keys.
-  sigset_t size_signal;
-  sigemptyset(&size_signal);
-  sigaddset(&size_signal, SIGWINCH);
-  const timespec no_wait{};
-  const bool arrived = sigtimedwait(&size_signal, nullptr, &no_wait) == SIGWINCH;
+  // sigpending and sigwait rather than a sigtimedwait without a wait: both are in every POSIX
+  // system, and a pending signal is taken at once.
+  sigset_t pending;
+  sigemptyset(&pending);
+  bool arrived = false;
+  if (sigpending(&pending) == 0 && sigismember(&pending, SIGWINCH) == 1) {
+    sigset_t size_signal;
+    sigemptyset(&size_signal);
+    sigaddset(&size_signal, SIGWINCH);
+    int taken = 0;
+    arrived = sigwait(&size_signal, &taken) == 0;
+  }
   if (!arrived && leaving.resized == 0) return;
   leaving.resized = 0;
   winsize size{};
@@ -515,7 +442,7 @@ void NcursesTerminal::follow_size() {
   // The terminal may have dropped or moved what it showed: draw everything again.
   clearok(curscr, TRUE);
   shown_valid_ = false;
-  leave_presses_ = 0;
+  notice_keys_.reset();
 }
 
 bool NcursesTerminal::read_keys(KeyQueue& queue) {
@@ -541,6 +468,8 @@ bool NcursesTerminal::read_keys(KeyQueue& queue) {
       timeout = &wait;
     }
     pollfd input{STDIN_FILENO, POLLIN, 0};
+    // ppoll, for the size signal let through only while waiting: Linux, the BSDs and
+    // POSIX.1-2024 have it; macOS does not.
     const int ready = ppoll(&input, 1, timeout, &waiting_mask_);
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -571,17 +500,21 @@ bool NcursesTerminal::read_keys(KeyQueue& queue) {
 // refused, except x pressed twice in a row, which leaves without saving.
 void NcursesTerminal::take_pending(KeyQueue& queue) {
   if (!too_small()) {
-    leave_presses_ = 0;
+    notice_keys_.reset();
     queue.insert(queue.end(), pending_.begin(), pending_.end());
     pending_.clear();
     return;
   }
   for (const KeyCode code : pending_) {
-    if (code == 'x' || code == 'X') {
-      if (++leave_presses_ == 2) left_from_notice_ = true;
-    } else {
-      leave_presses_ = 0;
-      beep();
+    switch (notice_keys_.take(code)) {
+      case NoticeKeys::Verdict::leave:
+        left_from_notice_ = true;
+        break;
+      case NoticeKeys::Verdict::refuse:
+        beep();
+        break;
+      case NoticeKeys::Verdict::count:
+        break;
     }
   }
   pending_.clear();

@@ -246,17 +246,19 @@ SCRIPT
   e2e_stop
 }
 
-# A locale of another character set is refused the same way.
+# A locale of another character set is refused the same way, installed or not. The C library
+# refuses a locale name with a slash inside, so no machine has this one installed and the
+# test takes the same way everywhere.
 case_latin1_locale() {
   cat >"$E2E_DIR/latin1.sh" <<SCRIPT
 #!/bin/sh
-LC_ALL=en_US.ISO-8859-1 exec "$binary"
+LC_ALL=no/such.ISO-8859-1 exec "$binary"
 SCRIPT
   chmod +x "$E2E_DIR/latin1.sh"
   e2e_start "$E2E_DIR/latin1.sh"
   e2e_wait_exit
   [ "$E2E_STATUS" = 2 ] || e2e_fail "a Latin-1 locale should end with status 2, not $E2E_STATUS"
-  e2e_wait_text "addressbook: the locale en_US.ISO-8859-1 is not UTF-8"
+  e2e_wait_text "addressbook: the locale no/such.ISO-8859-1 is not UTF-8"
   e2e_stop
 }
 

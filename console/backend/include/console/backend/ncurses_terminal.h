@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/backend/key_decoder.h"
+#include "console/backend/size_notice.h"
 #include "console/display.h"
 #include "console/key_source.h"
 #include "console/screen_model.h"
@@ -50,14 +51,13 @@ class NcursesTerminal final : public Display, public KeySource {
   KeyDecoder decoder_;
   KeyQueue pending_;         // decoded, not yet handed to the program
   sigset_t waiting_mask_{};  // the signal mask while waiting for input
-  int leave_presses_ = 0;    // x pressed this many times in a row behind the size notice
+  NoticeKeys notice_keys_;
   bool left_from_notice_ = false;
   ScreenModel latest_;  // the model as last presented
   ScreenModel shown_;   // what the terminal holds now
   bool shown_valid_ = false;
   bool undrawn_ = false;  // latest_ waits to be drawn until no key is waiting
   bool bell_pending_ = false;
-  bool bright_as_bold_ = false;
   std::array<int, 256> pair_of_attribute_{};
   std::array<unsigned, 256> flags_of_attribute_{};
 };
