@@ -1,12 +1,19 @@
-# Thin wrapper around CMake: the program builds in build/, the sanitized test build in build/test/.
+# Thin wrapper around CMake: the program builds in build/, the sanitized test build in build/test/,
+# the fast loop's Release build of the unit and session tests in build/check/.
 BUILD_DIR := build
 TEST_DIR := build/test
+CHECK_DIR := build/check
 BENCH_DIR := build/bench
 BENCH_STATIC_DIR := build/bench-static
 TIDY_DIR := build/tidy
 FUZZ_DIR := build/fuzz
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+# Where make install puts the program, and the staging root in front of it (packagers).
+PREFIX ?= /usr/local
+DESTDIR ?=
+# BENCH_QUICK=1: every bench program and script once, at its shortest, to see that it still runs.
+BENCH_QUICK ?=
 # Further CMake settings for every build, e.g. CMAKE_OPTIONS=-DADDRESSBOOK_WERROR=ON in CI.
 CMAKE_OPTIONS ?=
 
@@ -17,7 +24,15 @@ SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \)
 # What a fresh Debian or Ubuntu machine lacks is installed first (tools/packages.txt).
 PACKAGES := tools/install_packages.sh
 
-.PHONY: all run test test-steps clean format format-check tidy bench fuzz
+.PHONY: all run install test test-steps check check-steps clean format format-check tidy bench fuzz
+
+# Runs the target $(1)-steps and prints its wall time at the end, whether it passed or not.
+define timed
+	@start=$$(date +%s%N); $(MAKE) --no-print-directory $(1)-steps; status=$$?; \
+	  tenths=$$(( ($$(date +%s%N) - start) / 100000000 )); \
+	  result=passed; [ $$status = 0 ] || result=FAILED; \
+	  echo "make $(1): $$result in $$((tenths / 10)).$$((tenths % 10)) s wall time"; exit $$status
+endef
 
 all:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DADDRESSBOOK_TESTS=OFF -DADDRESSBOOK_BENCH=OFF $(CMAKE_OPTIONS)
@@ -28,12 +43,14 @@ run:
 	$(MAKE) all
 	./$(BUILD_DIR)/bin/addressbook
 
-# The whole test loop, its wall time printed at the end whether it passed or not.
+# The program as make builds it, stripped, with its data, manual page and documents:
+# $(DESTDIR)$(PREFIX)/bin/addressbook and so on.
+install: all
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)' --strip
+
+# The whole test loop, its wall time printed at the end.
 test:
-	@start=$$(date +%s%N); $(MAKE) --no-print-directory test-steps; status=$$?; \
-	  tenths=$$(( ($$(date +%s%N) - start) / 100000000 )); \
-	  result=passed; [ $$status = 0 ] || result=FAILED; \
-	  echo "make test: $$result in $$((tenths / 10)).$$((tenths % 10)) s wall time"; exit $$status
+	$(call timed,test)
 
 test-steps:
 	$(PACKAGES) build test
@@ -41,6 +58,18 @@ test-steps:
 	  $(CMAKE_OPTIONS)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+# The fast loop while changing code: the unit and session tests alone, built for speed without
+# sanitizers in a folder of their own, its wall time printed at the end.
+check:
+	$(call timed,check)
+
+check-steps:
+	$(PACKAGES) build test
+	cmake -S . -B $(CHECK_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_BENCH=OFF \
+	  $(CMAKE_OPTIONS) >/dev/null
+	cmake --build $(CHECK_DIR) -j $(JOBS) --target addressbook_unit_tests addressbook_session_tests
+	ctest --test-dir $(CHECK_DIR) -L '^(unit|session)$$' --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)
@@ -76,19 +105,21 @@ tidy:
 bench:
 	$(PACKAGES) build bench
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_TESTS=OFF \
-	  -DADDRESSBOOK_BENCH=ON
+	  -DADDRESSBOOK_BENCH=ON $(CMAKE_OPTIONS)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	cmake -S . -B $(BENCH_STATIC_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_TESTS=OFF \
-	  -DADDRESSBOOK_BENCH=OFF -DADDRESSBOOK_STATIC=ON
+	  -DADDRESSBOOK_BENCH=OFF -DADDRESSBOOK_STATIC=ON $(CMAKE_OPTIONS)
 	cmake --build $(BENCH_STATIC_DIR) -j $(JOBS) --target addressbook
 	@set -e; for source in bench/*_bench.cpp; do \
-	  name=$$(basename "$$source" .cpp); echo "== $$name"; ./$(BENCH_DIR)/bin/$$name; done
+	  name=$$(basename "$$source" .cpp); echo "== $$name"; \
+	  ./$(BENCH_DIR)/bin/$$name $(if $(BENCH_QUICK),--benchmark_min_time=0.001); done
 	@set -e; for script in bench/*_bench.sh; do [ -e "$$script" ] || continue; \
-	  echo "== $$script"; bash "$$script" ./$(BENCH_DIR)/bin/addressbook; done
+	  echo "== $$script"; bash "$$script" ./$(BENCH_DIR)/bin/addressbook $(if $(BENCH_QUICK),--quick); \
+	done
 	@echo "== bench/terminal_figures.py"
 	python3 bench/terminal_figures.py ./$(BENCH_DIR)/bin/addressbook \
 	  --also ./$(BENCH_STATIC_DIR)/bin/addressbook --baseline ./$(BENCH_DIR)/bin/bare_menu \
-	  $(if $(BENCH_AGAINST),--against $(BENCH_AGAINST))
+	  $(if $(BENCH_AGAINST),--against $(BENCH_AGAINST)) $(if $(BENCH_QUICK),--runs 1)
 
 # Every libFuzzer target for FUZZ_SECONDS each (clang): it starts from the seeds in fuzz/corpus/
 # and keeps what it finds in build/fuzz/corpus/.
