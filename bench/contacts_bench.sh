@@ -2,8 +2,16 @@
 # Export and import figures: wall time and peak resident memory (/usr/bin/time -v) of the
 # whole process for 100 contacts and for 100 MB files made here, each beside cat reading the
 # same file in the same run, the floor of any reader.
+#   bench/contacts_bench.sh PROGRAM [--quick]
+# --quick takes 3 runs and 5 MB files instead of 200 runs and 100 MB, to see that it runs.
 set -euo pipefail
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+runs=200
+big_mb=100
+if [ "${2:-}" = --quick ]; then
+  runs=3
+  big_mb=5
+fi
 folder=$(mktemp -d "${TMPDIR:-/tmp}/addressbook-contacts-bench.XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 cd "$folder"
@@ -52,20 +60,20 @@ done >book.txt
   done
 } >google.csv
 
-echo "100 contacts (mean of 200 runs, the whole process; peak of one run):"
-echo "  export vcard  $(mean_us 200 "$binary" export book.txt) us, peak $(measure "$binary" export book.txt | cut -d, -f2)"
-echo "  export csv    $(mean_us 200 "$binary" export --format csv book.txt) us"
-echo "  import vcard  $(mean_us 200 "$binary" import hundred.vcf) us, peak $(measure "$binary" import hundred.vcf | cut -d, -f2)"
-echo "  import csv    $(mean_us 200 "$binary" import hundred.csv) us, peak $(measure "$binary" import hundred.csv | cut -d, -f2)"
-echo "  import Google $(mean_us 200 "$binary" import google.csv) us, peak $(measure "$binary" import google.csv | cut -d, -f2)"
-echo "  cat (floor)   $(mean_us 200 cat hundred.vcf) us, peak $(measure cat hundred.vcf | cut -d, -f2)"
+echo "100 contacts (mean of $runs runs, the whole process; peak of one run):"
+echo "  export vcard  $(mean_us "$runs" "$binary" export book.txt) us, peak $(measure "$binary" export book.txt | cut -d, -f2)"
+echo "  export csv    $(mean_us "$runs" "$binary" export --format csv book.txt) us"
+echo "  import vcard  $(mean_us "$runs" "$binary" import hundred.vcf) us, peak $(measure "$binary" import hundred.vcf | cut -d, -f2)"
+echo "  import csv    $(mean_us "$runs" "$binary" import hundred.csv) us, peak $(measure "$binary" import hundred.csv | cut -d, -f2)"
+echo "  import Google $(mean_us "$runs" "$binary" import google.csv) us, peak $(measure "$binary" import google.csv | cut -d, -f2)"
+echo "  cat (floor)   $(mean_us "$runs" cat hundred.vcf) us, peak $(measure cat hundred.vcf | cut -d, -f2)"
 
-# 100 MB of cards and of rows: the 100 repeated until the file reaches 100 MB.
+# big_mb of cards and of rows: the 100 repeated until the file reaches that size.
 grow() {
   local piece=$1 file=$2
   for ((copy = 0; copy < 64; copy++)); do cat "$piece"; done >chunk
   : >"$file"
-  while [ "$(stat -c %s "$file")" -lt $((100 * 1024 * 1024)) ]; do cat chunk >>"$file"; done
+  while [ "$(stat -c %s "$file")" -lt $((big_mb * 1024 * 1024)) ]; do cat chunk >>"$file"; done
 }
 grow hundred.vcf big.vcf
 tail -n +2 hundred.csv >rows.csv
