@@ -1,20 +1,29 @@
 // How long a load of key 7 takes and how much memory it needs, for a file of 100 records and
 // for files of up to 1 GiB: many records, or one single word. Both must stay flat as the file
 // grows: the loader stops behind the 101st record, and a word is kept only as far as a field
-// limit needs. The files are made once in a fresh folder under /tmp and removed at the end.
+// limit needs. White space, which holds no record, is read at memory speed: 512 MiB of blank
+// lines, or of lines of blanks and tabs, loaded beside reading the same file and scanned beside
+// memchr and a plain loop over the same bytes. The files are made once in a fresh folder
+// under /tmp and removed at the end.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "commands/load_db.h"
 #include "console/clock.h"
@@ -22,6 +31,7 @@
 #include "console/program_exit.h"
 #include "dbfile/record_format.h"
 #include "tests/support/string_keys.h"
+#include "text/white_space.h"
 
 namespace {
 
@@ -83,7 +93,10 @@ namespace fs = std::filesystem;
 constexpr std::int64_t kMebibyte = std::int64_t{1} << 20;
 constexpr std::int64_t kGibibyte = std::int64_t{1} << 30;
 
-enum class Content { records, single_word, one_line_of_words };
+enum class Content { records, single_word, one_line_of_words, blank_lines, white_space_lines };
+
+// A line of nothing but white space, as a file of them repeats it.
+constexpr std::string_view kWhiteSpaceLine = "  \t \r\n";
 
 // The benchmark's files, made on first use and removed with their folder at the end.
 class BenchFiles {
@@ -120,7 +133,7 @@ class BenchFiles {
     if (found != made_.end()) {
       return found->second;
     }
-    const char* kinds[] = {"records-", "word-", "line-"};
+    const char* kinds[] = {"records-", "word-", "line-", "blank-", "spaces-"};
     const fs::path path =
         folder_ / (kinds[static_cast<int>(content)] + std::to_string(size) + ".txt");
     make(path, content, size);
@@ -135,14 +148,24 @@ class BenchFiles {
     for (std::int64_t written = 0; written < size;) {
       block.clear();
       while (static_cast<std::int64_t>(block.size()) < kMebibyte) {
-        if (content == Content::records) {
-          block +=
-              format_record("Name" + std::to_string(number % 100000), "Street", 5550000 + number);
-          ++number;
-        } else if (content == Content::single_word) {
-          block.append(static_cast<std::size_t>(kMebibyte), 'w');
-        } else {
-          block += "ab cd ef gh ";
+        switch (content) {
+          case Content::records:
+            block +=
+                format_record("Name" + std::to_string(number % 100000), "Street", 5550000 + number);
+            ++number;
+            break;
+          case Content::single_word:
+            block.append(static_cast<std::size_t>(kMebibyte), 'w');
+            break;
+          case Content::one_line_of_words:
+            block += "ab cd ef gh ";
+            break;
+          case Content::blank_lines:
+            block.append(static_cast<std::size_t>(kMebibyte), '\n');
+            break;
+          case Content::white_space_lines:
+            block += kWhiteSpaceLine;
+            break;
         }
       }
       const std::int64_t part =
@@ -250,6 +273,118 @@ BENCHMARK(BM_LoadOneLineOfWords)
     ->Arg(kMebibyte)
     ->Arg(64 * kMebibyte)
     ->Arg(kGibibyte)
+    ->Unit(benchmark::kMillisecond);
+
+// --- White space: no record in it, so every byte must be looked at, and nothing kept. ---
+
+constexpr std::int64_t kWhiteSpaceFileBytes = 512 * kMebibyte;
+constexpr std::int64_t kWhiteSpaceBufferBytes = 64 * kMebibyte;
+
+const char* name_of(Content content) {
+  return content == Content::blank_lines ? "blank lines" : "lines of blanks and tabs";
+}
+
+void BM_LoadWhiteSpaceFile(benchmark::State& state) {
+  const auto content = static_cast<Content>(state.range(0));
+  run_loads(state, bench_files().file(content, kWhiteSpaceFileBytes), "x", 0);
+  state.SetBytesProcessed(state.iterations() * kWhiteSpaceFileBytes);
+  state.SetLabel(name_of(content));
+}
+BENCHMARK(BM_LoadWhiteSpaceFile)
+    ->Arg(static_cast<int>(Content::blank_lines))
+    ->Arg(static_cast<int>(Content::white_space_lines))
+    ->Unit(benchmark::kMillisecond);
+
+// The floor of any load of the same file: reading it in the loader's chunks, each looked
+// through once by memchr for a byte it does not hold.
+void BM_BaselineReadWhiteSpaceFile(benchmark::State& state) {
+  const auto content = static_cast<Content>(state.range(0));
+  const fs::path& path = bench_files().file(content, kWhiteSpaceFileBytes);
+  std::vector<char> chunk(std::size_t{64} * 1024);
+  for (auto _ : state) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    off_t offset = 0;
+    for (;;) {
+      const ssize_t count = ::pread(descriptor, chunk.data(), chunk.size(), offset);
+      if (count <= 0) {
+        break;
+      }
+      benchmark::DoNotOptimize(std::memchr(chunk.data(), 'x', static_cast<std::size_t>(count)));
+      offset += count;
+    }
+    ::close(descriptor);
+  }
+  state.SetBytesProcessed(state.iterations() * kWhiteSpaceFileBytes);
+  state.SetLabel(name_of(content));
+}
+BENCHMARK(BM_BaselineReadWhiteSpaceFile)
+    ->Arg(static_cast<int>(Content::blank_lines))
+    ->Arg(static_cast<int>(Content::white_space_lines))
+    ->Unit(benchmark::kMillisecond);
+
+// The same white space in memory, for the scanner alone and its two floors.
+const std::string& white_space_in_memory(Content content) {
+  static std::string blank_lines;
+  static std::string white_space_lines;
+  std::string& bytes = content == Content::blank_lines ? blank_lines : white_space_lines;
+  while (static_cast<std::int64_t>(bytes.size()) < kWhiteSpaceBufferBytes) {
+    if (content == Content::blank_lines) {
+      bytes.push_back('\n');
+    } else {
+      bytes += kWhiteSpaceLine;
+    }
+  }
+  return bytes;
+}
+
+void BM_ScanWhiteSpace(benchmark::State& state) {
+  const auto content = static_cast<Content>(state.range(0));
+  const std::string_view bytes = white_space_in_memory(content);
+  for (auto _ : state) {
+    RecordScanner scanner(kMaxEntries + 1);
+    std::size_t taken = 0;
+    while (taken < bytes.size()) {
+      taken += scanner.feed(bytes.substr(taken));
+    }
+    scanner.finish();
+    benchmark::DoNotOptimize(scanner.take());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  state.SetLabel(name_of(content));
+}
+BENCHMARK(BM_ScanWhiteSpace)
+    ->Arg(static_cast<int>(Content::blank_lines))
+    ->Arg(static_cast<int>(Content::white_space_lines))
+    ->Unit(benchmark::kMillisecond);
+
+// memchr for a byte the buffer does not hold: as fast as any look at every byte can be.
+void BM_BaselineMemchrOverWhiteSpace(benchmark::State& state) {
+  const auto content = static_cast<Content>(state.range(0));
+  const std::string_view bytes = white_space_in_memory(content);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::memchr(bytes.data(), 'x', bytes.size()));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  state.SetLabel(name_of(content));
+}
+BENCHMARK(BM_BaselineMemchrOverWhiteSpace)
+    ->Arg(static_cast<int>(Content::blank_lines))
+    ->Arg(static_cast<int>(Content::white_space_lines))
+    ->Unit(benchmark::kMillisecond);
+
+// A plain loop for the first byte that is not white space, one byte at a time.
+void BM_BaselinePlainLoopOverWhiteSpace(benchmark::State& state) {
+  const auto content = static_cast<Content>(state.range(0));
+  const std::string_view bytes = white_space_in_memory(content);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::find_if_not(bytes.begin(), bytes.end(), is_white_space));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  state.SetLabel(name_of(content));
+}
+BENCHMARK(BM_BaselinePlainLoopOverWhiteSpace)
+    ->Arg(static_cast<int>(Content::blank_lines))
+    ->Arg(static_cast<int>(Content::white_space_lines))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "dbfile/record_format.h"
 
+#include <bit>
 #include <cstring>
 
 namespace addressbook {
@@ -36,6 +37,7 @@ constexpr std::uint8_t kAboveSpecialBytes = 0x21;
 // over at memory speed.
 constexpr std::uint64_t kOnes = 0x0101010101010101U;
 constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FU;
 
 std::uint64_t eight_at(std::string_view bytes, std::size_t position) {
   std::uint64_t eight = 0;
@@ -50,6 +52,42 @@ constexpr std::uint64_t any_below(std::uint64_t eight, std::uint8_t limit) {
 
 constexpr std::uint64_t any_equal(std::uint64_t eight, std::uint8_t value) {
   return any_below(eight ^ (kOnes * value), 1);
+}
+
+// The bytes equal to value, each marked by its high bit. No borrow runs from one byte into
+// the next, so every mark is exact, where any_equal only tells whether there is one.
+constexpr std::uint64_t bytes_equal(std::uint64_t eight, std::uint8_t value) {
+  const std::uint64_t differ = eight ^ (kOnes * value);
+  return ~(((differ & kLowBits) + kLowBits) | differ | kLowBits);
+}
+
+// The bytes from low to high, both below 0x80, each marked by its high bit.
+constexpr std::uint64_t bytes_between(std::uint64_t eight, std::uint8_t low, std::uint8_t high) {
+  const std::uint64_t low_seven = eight & kLowBits;
+  const std::uint64_t at_least_low = low_seven + kOnes * static_cast<std::uint8_t>(0x80 - low);
+  const std::uint64_t above_high = low_seven + kOnes * static_cast<std::uint8_t>(0x7F - high);
+  return at_least_low & ~above_high & ~eight & kHighBits;
+}
+
+// Blank, tab, line feed, vertical tab, form feed, carriage return: 0x09 to 0x0D and 0x20.
+constexpr std::uint64_t white_space_bytes(std::uint64_t eight) {
+  return bytes_between(eight, '\t', '\r') | bytes_equal(eight, ' ');
+}
+
+// Blank, vertical tab, form feed and carriage return: the bytes that change nothing once a
+// line's field is full; with tabs_too, tabs as well, for a line that is no record.
+constexpr std::uint64_t quiet_bytes(std::uint64_t eight, bool tabs_too) {
+  return bytes_between(eight, '\v', '\r') | bytes_equal(eight, ' ') |
+         (tabs_too ? bytes_equal(eight, '\t') : 0);
+}
+
+// Which of the eight bytes, in the order they stand, is the last one marked.
+std::size_t last_marked(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(63 - std::countl_zero(marks)) / 8;
+  } else {
+    return 7 - static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  }
 }
 
 bool room_for_eight(std::string_view bytes, std::size_t position) {
@@ -89,6 +127,50 @@ std::size_t skip_inside_line_field(std::string_view bytes, std::size_t position,
     const bool inside = kind == ByteKind::word || kind == ByteKind::carriage_return ||
                         (kind == ByteKind::blank && blanks_allowed);
     if (!inside) {
+      break;
+    }
+  }
+  return position;
+}
+
+// From the start of a line, white space up to the last line feed of its run changes nothing:
+// each line of it is blank, or blanks and tabs alone, and none is a record. The position
+// behind that line feed, or position itself when the run holds none.
+std::size_t skip_blank_lines(std::string_view bytes, std::size_t position) {
+  std::size_t behind_last_line_feed = position;
+  while (room_for_eight(bytes, position)) {
+    const std::uint64_t eight = eight_at(bytes, position);
+    if ((~white_space_bytes(eight) & kHighBits) != 0) {
+      break;
+    }
+    if (const std::uint64_t line_feeds = bytes_equal(eight, '\n'); line_feeds != 0) {
+      behind_last_line_feed = position + last_marked(line_feeds) + 1;
+    }
+    position += sizeof eight;
+  }
+  for (; position < bytes.size(); ++position) {
+    const ByteKind kind = kind_of(bytes[position]);
+    if (kind == ByteKind::word || kind == ByteKind::end_mark) {
+      break;
+    }
+    if (kind == ByteKind::line_feed) {
+      behind_last_line_feed = position + 1;
+    }
+  }
+  return behind_last_line_feed;
+}
+
+// The position of the first byte from position on that is not quiet (see quiet_bytes).
+std::size_t skip_quiet_bytes(std::string_view bytes, std::size_t position, bool tabs_too) {
+  while (room_for_eight(bytes, position) &&
+         (~quiet_bytes(eight_at(bytes, position), tabs_too) & kHighBits) == 0) {
+    position += sizeof(std::uint64_t);
+  }
+  for (; position < bytes.size(); ++position) {
+    const ByteKind kind = kind_of(bytes[position]);
+    const bool quiet = kind == ByteKind::blank || kind == ByteKind::carriage_return ||
+                       (kind == ByteKind::tab && tabs_too);
+    if (!quiet) {
       break;
     }
   }
@@ -170,13 +252,18 @@ std::size_t RecordScanner::feed(std::string_view bytes) {
       case ByteKind::blank:
         end_word();
         blank(byte);
+        position = skip_what_changes_nothing(bytes, position);
         break;
       case ByteKind::tab:
         end_word();
         tab();
+        position = skip_what_changes_nothing(bytes, position);
         break;
       case ByteKind::line_feed:
         end_line();
+        if (ready_.empty() && !done()) {
+          position = skip_blank_lines(bytes, position);
+        }
         break;
       case ByteKind::carriage_return:
         break;
@@ -305,6 +392,19 @@ void RecordScanner::give(const DatabaseRecord& record) {
   }
   ready_.push_back(record);
   ++given_;
+}
+
+std::size_t RecordScanner::skip_what_changes_nothing(std::string_view bytes,
+                                                     std::size_t position) const {
+  // Behind a blank or a tab no word is under way. Blanks then only go into the line's field,
+  // which keeps no more once it is full, and neither they nor tabs touch a line that cannot
+  // be one record.
+  const bool blanks_change_nothing =
+      !line_may_be_record_ || (tabs_ < 2 && field_full(line_, tabs_));
+  if (!blanks_change_nothing || !ready_.empty() || done()) {
+    return position;
+  }
+  return skip_quiet_bytes(bytes, position, !line_may_be_record_);
 }
 
 bool RecordScanner::only_line_matters() const {

@@ -227,6 +227,87 @@ TEST(RecordScanner, OtherLinesAreReadWordByWord) {
   }
 }
 
+// Runs of white space are passed over many bytes at a time where they cannot change what is
+// read: blank lines, and blanks once a line's field is full or the line is no record. Each
+// run here is of every length around the eight bytes taken at once, and the records are the
+// same as byte by byte (pieces of 1).
+TEST(RecordScanner, WhiteSpaceRunsOfAnyLengthChangeNothingButWhereTheyEnd) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string run;
+    std::string after;
+    std::vector<Fields> records;
+  };
+  const std::vector<Fields> ann_and_bob = {{"Ann", "Hill", "5551234"}, {"Bob", "Dale", "5559876"}};
+  const std::string ann = "Ann\tHill\t5551234\r\n";
+  const std::string bob = "Bob\tDale\t5559876\r\n";
+  const Case cases[] = {
+      {"blank lines", ann, "\n", bob, ann_and_bob},
+      {"blank lines of CR LF", ann, "\r\n", bob, ann_and_bob},
+      {"lines of blanks and tabs", ann, " \t\v\f\r\n", bob, ann_and_bob},
+      {"blank lines first", "", "\n", ann + bob, ann_and_bob},
+      {"blank lines last", ann + bob, "\r\n", "", ann_and_bob},
+      {"blank lines between the words of a record", "Ann\n", "\n", "Hill\n\n5551234\n" + bob,
+       ann_and_bob},
+      {"blank lines before a line record's blanks",
+       ann,
+       "\n",
+       "  Bob Lee\tDale\t5559876\n",
+       {{"Ann", "Hill", "5551234"}, {"  Bob Lee", "Dale", "5559876"}}},
+      {"blank lines before the mark", ann, "\n", "\x1A" + bob, {{"Ann", "Hill", "5551234"}}},
+      {"blanks between words", "Ann", " ", "Hill 5551234\n" + bob, ann_and_bob},
+      {"blanks behind a full name",
+       std::string(25, 'n'),
+       " ",
+       "x\tHill\t555\n",
+       {{std::string(21, 'n'), "Hill", "555"}}},
+      {"blanks behind the third field",
+       "Ann\tHill\t5551234",
+       " ",
+       "x\n" + bob,
+       {{"Ann", "Hill", "5551234"}, {"x", "Bob", "Dale"}}},
+      {"tabs and blanks in a line that is no record", "Ann Hill 5551234 Bob\t", "\t ",
+       "Dale\t5559876\n", ann_and_bob},
+      {"a tab among blanks behind a full name",
+       std::string(25, 'n'),
+       " ",
+       "\t        Hill\t555\n",
+       {{std::string(21, 'n'), "        Hill", "555"}}},
+      {"blanks and CR behind a full name, before its tab",
+       std::string(25, 'n'),
+       " \r",
+       "\tHill\t555\n",
+       {{std::string(21, 'n'), "Hill", "555"}}},
+  };
+  for (const Case& c : cases) {
+    for (const int length : {1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 1000}) {
+      std::string run;
+      while (run.size() < static_cast<std::size_t>(length) * c.run.size()) {
+        run += c.run;
+      }
+      expect_records(c.before + run + c.after, c.records,
+                     std::string(c.what) + ", " + std::to_string(length) + " times");
+    }
+  }
+}
+
+// A byte next to white space in value, alone among blank lines, is a word all the same.
+TEST(RecordScanner, AByteNextToWhiteSpaceAmongBlankLinesIsAWord) {
+  const std::string blank_lines(9, '\n');
+  for (const char byte :
+       {'\x08', '\x0E', '\x1F', '!', '\x7F', '\x80', '\x89', '\x8A', '\x8D', '\xA0', '\xFF'}) {
+    const std::string word(1, byte);
+    std::string bytes = "Ann\tHill\t5551234\n";
+    bytes += blank_lines;
+    bytes += word;
+    bytes += blank_lines;
+    bytes += "Bob\tDale\t5559876\n";
+    expect_records(bytes, {{"Ann", "Hill", "5551234"}, {word, "Bob", "Dale"}},
+                   "byte " + std::to_string(static_cast<unsigned char>(byte)));
+  }
+}
+
 TEST(RecordScanner, KeepsEachFieldToOneByteOverItsLimit) {
   struct Case {
     std::size_t name;

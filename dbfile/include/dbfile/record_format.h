@@ -86,6 +86,9 @@ class RecordScanner {
   void release_held();
   void hold(const DatabaseRecord& record);
   void give(const DatabaseRecord& record);
+  // The position behind the white space from position on that cannot change what is given
+  // out, after a blank or a tab.
+  std::size_t skip_what_changes_nothing(std::string_view bytes, std::size_t position) const;
   // True when the held records already reach the limit and the line's current field is full:
   // then only where the line's fields end can change what is given out.
   bool only_line_matters() const;
