@@ -280,6 +280,12 @@ BENCHMARK(BM_LoadOneLineOfWords)
 constexpr std::int64_t kWhiteSpaceFileBytes = 512 * kMebibyte;
 constexpr std::int64_t kWhiteSpaceBufferBytes = 64 * kMebibyte;
 
+void for_each_white_space_content(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(static_cast<int>(Content::blank_lines))
+      ->Arg(static_cast<int>(Content::white_space_lines))
+      ->Unit(benchmark::kMillisecond);
+}
+
 const char* name_of(Content content) {
   return content == Content::blank_lines ? "blank lines" : "lines of blanks and tabs";
 }
@@ -290,10 +296,7 @@ void BM_LoadWhiteSpaceFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kWhiteSpaceFileBytes);
   state.SetLabel(name_of(content));
 }
-BENCHMARK(BM_LoadWhiteSpaceFile)
-    ->Arg(static_cast<int>(Content::blank_lines))
-    ->Arg(static_cast<int>(Content::white_space_lines))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWhiteSpaceFile)->Apply(for_each_white_space_content);
 
 // The floor of any load of the same file: reading it in the loader's chunks, each looked
 // through once by memchr for a byte it does not hold.
@@ -317,10 +320,7 @@ void BM_BaselineReadWhiteSpaceFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kWhiteSpaceFileBytes);
   state.SetLabel(name_of(content));
 }
-BENCHMARK(BM_BaselineReadWhiteSpaceFile)
-    ->Arg(static_cast<int>(Content::blank_lines))
-    ->Arg(static_cast<int>(Content::white_space_lines))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineReadWhiteSpaceFile)->Apply(for_each_white_space_content);
 
 // The same white space in memory, for the scanner alone and its two floors.
 const std::string& white_space_in_memory(Content content) {
@@ -352,10 +352,7 @@ void BM_ScanWhiteSpace(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
   state.SetLabel(name_of(content));
 }
-BENCHMARK(BM_ScanWhiteSpace)
-    ->Arg(static_cast<int>(Content::blank_lines))
-    ->Arg(static_cast<int>(Content::white_space_lines))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanWhiteSpace)->Apply(for_each_white_space_content);
 
 // memchr for a byte the buffer does not hold: as fast as any look at every byte can be.
 void BM_BaselineMemchrOverWhiteSpace(benchmark::State& state) {
@@ -367,10 +364,7 @@ void BM_BaselineMemchrOverWhiteSpace(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
   state.SetLabel(name_of(content));
 }
-BENCHMARK(BM_BaselineMemchrOverWhiteSpace)
-    ->Arg(static_cast<int>(Content::blank_lines))
-    ->Arg(static_cast<int>(Content::white_space_lines))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineMemchrOverWhiteSpace)->Apply(for_each_white_space_content);
 
 // A plain loop for the first byte that is not white space, one byte at a time.
 void BM_BaselinePlainLoopOverWhiteSpace(benchmark::State& state) {
@@ -382,9 +376,6 @@ void BM_BaselinePlainLoopOverWhiteSpace(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
   state.SetLabel(name_of(content));
 }
-BENCHMARK(BM_BaselinePlainLoopOverWhiteSpace)
-    ->Arg(static_cast<int>(Content::blank_lines))
-    ->Arg(static_cast<int>(Content::white_space_lines))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselinePlainLoopOverWhiteSpace)->Apply(for_each_white_space_content);
 
 }  // namespace

@@ -94,16 +94,22 @@ bool room_for_eight(std::string_view bytes, std::size_t position) {
   return bytes.size() - position >= sizeof(std::uint64_t);
 }
 
+// The position of the first byte from position on whose kind keep refuses, or the end.
+template <typename Keep>
+std::size_t skip_kinds(std::string_view bytes, std::size_t position, Keep keep) {
+  while (position < bytes.size() && keep(kind_of(bytes[position]))) {
+    ++position;
+  }
+  return position;
+}
+
 // The position of the first byte from position on that is not a word byte, or the end.
 std::size_t skip_word_bytes(std::string_view bytes, std::size_t position) {
   while (room_for_eight(bytes, position) &&
          any_below(eight_at(bytes, position), kAboveSpecialBytes) == 0) {
     position += sizeof(std::uint64_t);
   }
-  while (position < bytes.size() && kind_of(bytes[position]) == ByteKind::word) {
-    ++position;
-  }
-  return position;
+  return skip_kinds(bytes, position, [](ByteKind kind) { return kind == ByteKind::word; });
 }
 
 // The position of the first byte from position on that ends a field of a line record or the
@@ -122,15 +128,10 @@ std::size_t skip_inside_line_field(std::string_view bytes, std::size_t position,
   } else {
     position = skip_word_bytes(bytes, position);
   }
-  for (; position < bytes.size(); ++position) {
-    const ByteKind kind = kind_of(bytes[position]);
-    const bool inside = kind == ByteKind::word || kind == ByteKind::carriage_return ||
-                        (kind == ByteKind::blank && blanks_allowed);
-    if (!inside) {
-      break;
-    }
-  }
-  return position;
+  return skip_kinds(bytes, position, [blanks_allowed](ByteKind kind) {
+    return kind == ByteKind::word || kind == ByteKind::carriage_return ||
+           (kind == ByteKind::blank && blanks_allowed);
+  });
 }
 
 // From the start of a line, white space up to the last line feed of its run changes nothing:
@@ -166,15 +167,10 @@ std::size_t skip_quiet_bytes(std::string_view bytes, std::size_t position, bool 
          (~quiet_bytes(eight_at(bytes, position), tabs_too) & kHighBits) == 0) {
     position += sizeof(std::uint64_t);
   }
-  for (; position < bytes.size(); ++position) {
-    const ByteKind kind = kind_of(bytes[position]);
-    const bool quiet = kind == ByteKind::blank || kind == ByteKind::carriage_return ||
-                       (kind == ByteKind::tab && tabs_too);
-    if (!quiet) {
-      break;
-    }
-  }
-  return position;
+  return skip_kinds(bytes, position, [tabs_too](ByteKind kind) {
+    return kind == ByteKind::blank || kind == ByteKind::carriage_return ||
+           (kind == ByteKind::tab && tabs_too);
+  });
 }
 
 void push_to_field(DatabaseRecord& record, int field, char byte) {

@@ -12,6 +12,11 @@ bool is_printable_ascii(char byte) {
   return byte >= ' ' && byte < 0x7F;
 }
 
+// The byte that ends a control sequence.
+bool is_final_byte(std::uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
 bool is_digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char character) {
     return character >= '0' && character <= '9';
@@ -178,18 +183,14 @@ bool KeySequenceParser::take_in_csi(std::uint8_t byte, KeySequenceSink& sink) {
     state_ = State::linux_function;
     return true;
   }
-  if (byte == '$' && !overflowed_ && is_digits(held_bytes().substr(2))) {
-    // rxvt ends Shift with an editing or function key with "$", a byte that would otherwise
-    // be an intermediate.
-    hold(byte);
-    finish_sequence(sink);
-    return true;
-  }
-  if (byte >= 0x20 && byte <= 0x3F) {
+  // rxvt ends Shift with an editing or function key with "$", a byte that would otherwise be
+  // an intermediate.
+  const bool rxvt_shift = byte == '$' && !overflowed_ && is_digits(held_bytes().substr(2));
+  if (byte >= 0x20 && byte <= 0x3F && !rxvt_shift) {
     hold(byte);
     return true;
   }
-  if (byte >= 0x40 && byte <= 0x7E) {
+  if (is_final_byte(byte) || rxvt_shift) {
     hold(byte);
     finish_sequence(sink);
     return true;
@@ -198,25 +199,19 @@ bool KeySequenceParser::take_in_csi(std::uint8_t byte, KeySequenceSink& sink) {
 }
 
 bool KeySequenceParser::take_in_ss3(std::uint8_t byte, KeySequenceSink& sink) {
-  if ((byte >= '0' && byte <= '9') || byte == ';') {
+  if ((byte >= '0' && byte <= '9') || byte == ';' || is_final_byte(byte)) {
     hold(byte);
-    return true;
-  }
-  if (byte >= 0x40 && byte <= 0x7E) {
-    hold(byte);
-    finish_sequence(sink);
+    if (is_final_byte(byte)) finish_sequence(sink);
     return true;
   }
   return break_off(sink);
 }
 
 bool KeySequenceParser::take_in_linux_function(std::uint8_t byte, KeySequenceSink& sink) {
-  if (byte >= 0x40 && byte <= 0x7E) {
-    hold(byte);
-    finish_sequence(sink);
-    return true;
-  }
-  return break_off(sink);
+  if (!is_final_byte(byte)) return break_off(sink);
+  hold(byte);
+  finish_sequence(sink);
+  return true;
 }
 
 void KeySequenceParser::hold(std::uint8_t byte) {
