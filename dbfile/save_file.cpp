@@ -1,13 +1,12 @@
 #include "dbfile/save_file.h"
 
-#include <signal.h>
-
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "dbfile/database_path.h"
+#include "dbfile/held_signals.h"
 #include "dbfile/record_format.h"
 
 namespace addressbook {
@@ -17,27 +16,6 @@ namespace {
 // Each wait for a lock may find the file replaced by the save it waited for, and a new book may
 // be made by another program meanwhile; a file that keeps changing more often than this is busy.
 constexpr int kLockAttempts = 8;
-
-// Holds every signal that could end the program, from construction until destruction, so a
-// save is never cut off between its steps; held signals act as soon as it is over. Faults
-// the program itself raises cannot wait and are left alone.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t held;
-    sigfillset(&held);
-    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) {
-      sigdelset(&held, fault);
-    }
-    pthread_sigmask(SIG_BLOCK, &held, &before_);
-  }
-  ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t before_{};
-};
 
 // Records behind a last line without its line end would run into that line's last word.
 std::string appended(bool ends_with_line_feed, const std::string& records) {
@@ -205,6 +183,43 @@ std::optional<SaveOutcome> take_turn(FileOperations& files, const std::filesyste
 }
 
 }  // namespace
+
+std::error_code SaveTurn::take(std::string_view path) {
+  lock_ = SaveLock{};
+  taken_ = false;
+  if (!is_usable_path(path)) {
+    return std::make_error_code(std::errc::invalid_argument);
+  }
+  path_ = std::filesystem::path(path);
+  if (const std::error_code error = files_.inspect(path_, target_)) {
+    return error;
+  }
+  if (const std::optional<SaveOutcome> refused = take_turn(files_, path_, target_, lock_)) {
+    return *refused == SaveOutcome::busy ? std::make_error_code(std::errc::operation_would_block)
+                                         : std::make_error_code(std::errc::permission_denied);
+  }
+  files_.remove_leftovers(folder_of(target_.path));
+  taken_ = true;
+  return {};
+}
+
+SaveOutcome save_contents(FileOperations& files, const SaveTurn& turn, std::string_view path,
+                          std::string_view contents, SaveMode mode) {
+  if (!is_usable_path(path) || !turn.taken()) {
+    return SaveOutcome::not_opened;
+  }
+  const HeldSignals held_signals;
+  SaveTarget target;
+  if (files.inspect(std::filesystem::path(path), target) ||
+      (target.kind != SaveTarget::Kind::missing && target.kind != SaveTarget::Kind::regular_file) ||
+      folder_of(target.path) != folder_of(turn.book().path)) {
+    return SaveOutcome::not_opened;
+  }
+  bool made_meanwhile = false;
+  const SaveOutcome outcome = save_file(files, target, mode, std::string(contents), made_meanwhile);
+  // Made by a program that does not take turns: it is not written over.
+  return made_meanwhile ? SaveOutcome::busy : outcome;
+}
 
 SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::string_view path,
                           SaveMode mode) {

@@ -698,6 +698,52 @@ TEST_F(SaveDatabase, AppendInPlaceWhoseLastByteCannotBeReadWritesNothing) {
   }
 }
 
+// Whether another program's save could take its lock on the book itself right now.
+bool another_save_may_write(const fs::path& book) {
+  const UniqueFd writer(::open(book.c_str(), O_WRONLY | O_CLOEXEC));
+  struct flock write_lock = whole_file(F_WRLCK);
+  return ::fcntl(writer.get(), F_OFD_SETLK, &write_lock) == 0;
+}
+
+TEST_F(SaveDatabase, SavesUnderOneTurnKeepOtherSavesOutUntilItEnds) {
+  const fs::path path = folder_ / "book.txt";
+  const fs::path beside = folder_ / ".book.txt.other";
+  write_bytes(path, kOldBytes);
+  {
+    SaveTurn turn(files_);
+    ASSERT_FALSE(turn.take(path.string()));
+    EXPECT_FALSE(another_save_may_write(path));
+    // Neither save waits for the turn this program holds.
+    EXPECT_EQ(save_contents(files_, turn, beside.string(), "state\n", SaveMode::replace),
+              SaveOutcome::saved);
+    EXPECT_EQ(save_contents(files_, turn, path.string(), kTwoEntryExample, SaveMode::replace),
+              SaveOutcome::saved);
+    // A save of another program waits for the turn, and gives up.
+    PosixFileOperations other;
+    EXPECT_EQ(save_database(other, table_, path.string(), SaveMode::append), SaveOutcome::busy);
+  }
+  EXPECT_TRUE(another_save_may_write(path));
+  EXPECT_EQ(read_bytes(path), kTwoEntryExample);
+  EXPECT_EQ(read_bytes(beside), "state\n");
+  EXPECT_EQ(folder_.names(), (std::vector<std::string>{".book.txt.other", "book.txt"}));
+}
+
+TEST_F(SaveDatabase, SaveUnderATurnOfAnotherFolderOrOfNoneIsNotOpened) {
+  TempFolder elsewhere;
+  SaveTurn turn(files_);
+  EXPECT_EQ(save_contents(files_, turn, (folder_ / "book.txt").string(), "x", SaveMode::replace),
+            SaveOutcome::not_opened);
+  ASSERT_FALSE(turn.take((elsewhere / "book.txt").string()));
+  EXPECT_EQ(save_contents(files_, turn, (folder_ / "book.txt").string(), "x", SaveMode::replace),
+            SaveOutcome::not_opened);
+  // A link into the turn's folder is saved where it leads.
+  fs::create_symlink(elsewhere / "book.txt", folder_ / "link.txt");
+  EXPECT_EQ(save_contents(files_, turn, (folder_ / "link.txt").string(), "x", SaveMode::replace),
+            SaveOutcome::saved);
+  EXPECT_EQ(read_bytes(elsewhere / "book.txt"), "x");
+  EXPECT_EQ(folder_.names(), std::vector<std::string>{"link.txt"});
+}
+
 TEST(SystemPath, TypedLettersTurnIntoTheLocalesCodeSet) {
   struct Case {
     const char* code_set;

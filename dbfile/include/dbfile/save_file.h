@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "dbfile/file_operations.h"
 #include "model/entry_table.h"
@@ -35,5 +37,38 @@ enum class SaveOutcome {
 // as it was and no new file is left behind.
 SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::string_view path,
                           SaveMode mode);
+
+// The turn of one book's saves, held over several saves in a row: while it is held, other
+// saves of the book wait, as they wait for a save, so a program that reads a book, decides
+// and writes it back, and files beside it that only such a program writes, loses no save
+// made meanwhile. Released on destruction.
+class SaveTurn {
+ public:
+  explicit SaveTurn(FileOperations& files) : files_(files) {}
+  SaveTurn(const SaveTurn&) = delete;
+  SaveTurn& operator=(const SaveTurn&) = delete;
+
+  // Waits briefly for the turn of the book at path, links followed, as a save does, and
+  // removes what the user's own dead saves left beside it. operation_would_block when another
+  // program kept the turn.
+  std::error_code take(std::string_view path);
+  bool taken() const { return taken_; }
+  // The book as it was when the turn was taken.
+  const SaveTarget& book() const { return target_; }
+
+ private:
+  FileOperations& files_;
+  SaveLock lock_;
+  std::filesystem::path path_;
+  SaveTarget target_;
+  bool taken_ = false;
+};
+
+// Writes contents to the file at path, links followed, all or nothing as save_database writes
+// records, under a turn already taken: for the turn's book, or for a file beside it that is
+// written only under that turn. The save does not wait for the turn again. not_opened when
+// the file stands in another folder than the book.
+SaveOutcome save_contents(FileOperations& files, const SaveTurn& turn, std::string_view path,
+                          std::string_view contents, SaveMode mode);
 
 }  // namespace addressbook
