@@ -225,7 +225,8 @@ int export_contacts(const ExportArguments& arguments, CommandStreams streams) {
     const std::string_view address = table->add[row].view();
     streams.out << (arguments.format == ContactFormat::csv
                         ? csv_row_of_entry(name, address, table->phone[row])
-                        : vcard_of_entry(name, address, table->phone[row], uids[row]));
+                        : vcard_of_entry(name, address, table->phone[row],
+                                         "urn:uuid:" + uids[row]));
   }
   streams.out.flush();
   if (!streams.out) {

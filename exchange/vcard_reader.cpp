@@ -482,6 +482,15 @@ void VcardReader::property(std::string_view group, std::string_view name,
     version_21_ = without_blanks_around(value) == "2.1";
     return;
   }
+  if (upper_name == "UID") {
+    if (card_.uid.text.empty()) {
+      card_.uid =
+          decoded(value.substr(0, kKeptValueBytes), logical_cut_ || value.size() > kKeptValueBytes,
+                  form_of(parameters), version_21_);
+      card_.uid.text = std::string(without_blanks_around(card_.uid.text));
+    }
+    return;
+  }
   const bool read = upper_name == "FN" || upper_name == "N" || upper_name == "ADR" ||
                     upper_name == "LABEL" || upper_name == "TEL" || upper_name == "X-ABLABEL";
   if (!read) {

@@ -76,7 +76,7 @@ std::string fold_vcard_line(std::string_view line) {
 std::string vcard_of_entry(std::string_view name, std::string_view address, std::int64_t phone,
                            std::string_view uid) {
   std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\n";
-  card += fold_vcard_line("UID:urn:uuid:" + std::string(uid));
+  card += fold_vcard_line("UID:" + std::string(uid));
   card += fold_vcard_line("FN:" + escape_vcard_text(utf8_from_code_page(name)));
   card += fold_vcard_line("N:" + structured_name(name));
   card += fold_vcard_line("ADR:;;" + escape_vcard_text(utf8_from_code_page(address)) + ";;;;");

@@ -61,7 +61,8 @@ inline bool same(const Contact& first, const Contact& second) {
   return first.line == second.line && same(first.name, second.name) &&
          same(first.phones, second.phones) && same(first.addresses, second.addresses) &&
          first.phones_not_kept == second.phones_not_kept &&
-         first.addresses_not_kept == second.addresses_not_kept && first.unplaced == second.unplaced;
+         first.addresses_not_kept == second.addresses_not_kept &&
+         first.unplaced == second.unplaced && same(first.uid, second.uid);
 }
 
 inline void require_text(const ContactText& text) {

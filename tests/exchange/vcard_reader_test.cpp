@@ -27,13 +27,14 @@ struct CardCase {
   std::string name, address, phone;
   int phones = 1;
   int addresses = 1;
+  std::string uid = {};
 };
 
 const CardCase kCardCases[] = {
     {"4.0 as exported",
      "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:x\r\nFN:Ann Smith\r\nN:Smith;Ann;;;\r\n"
      "ADR:;;12 Hill St\\, Springfield;;;;\r\nTEL:-5\r\nEND:VCARD\r\n",
-     "Ann Smith", "12 Hill St, Springfield", "-5"},
+     "Ann Smith", "12 Hill St, Springfield", "-5", 1, 1, "urn:uuid:x"},
     {"3.0 folded, grouped, unknown properties, LF line ends",
      "begin:vcard\nversion:3.0\nitem1.TEL;TYPE=CELL:555\n 1234\nX-FOO;BAR=\"a:b\":c\n"
      "PHOTO;ENCODING=b:AAAA\n BBBB\nFN:Bo\n\tb\nADR;TYPE=home:;;Dale Rd;Town;;12;UK\nend:vcard\n",
@@ -46,9 +47,9 @@ const CardCase kCardCases[] = {
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John;Q,R;Dr.;Jr.\r\nEND:VCARD\r\n",
      "Dr. John Q R Doe Jr.", "", "", 0, 0},
     {"the preferred phone and address of several",
-     "BEGIN:VCARD\r\nFN:Ann\r\nTEL:1\r\nTEL;TYPE=home,pref:2\r\nTEL;PREF=1:3\r\n"
-     "ADR:;;A;;;;\r\nADR;PREF=2:;;B;;;;\r\nEND:VCARD\r\n",
-     "Ann", "B", "2", 3, 2},
+     "BEGIN:VCARD\r\nFN:Ann\r\nTEL:1\r\nUID:first\r\nTEL;TYPE=home,pref:2\r\nTEL;PREF=1:3\r\n"
+     "ADR:;;A;;;;\r\nUID:second\r\nADR;PREF=2:;;B;;;;\r\nEND:VCARD\r\n",
+     "Ann", "B", "2", 3, 2, "first"},
     {"a card inside a card is passed over",
      "BEGIN:VCARD\r\nFN:Ann\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:Agent\r\nTEL:9\r\nEND:VCARD\r\n"
      "TEL:1\r\nEND:VCARD\r\n",
@@ -79,6 +80,7 @@ TEST(VcardReader, ReadsCardsOfEveryVersionInAnyPieces) {
       EXPECT_EQ(kept_text(contact.phones), c.phone) << c.label << ", pieces of " << piece;
       EXPECT_EQ(contact.phones.size(), static_cast<std::size_t>(c.phones)) << c.label;
       EXPECT_EQ(contact.addresses.size(), static_cast<std::size_t>(c.addresses)) << c.label;
+      EXPECT_EQ(contact.uid.text, c.uid) << c.label;
       EXPECT_FALSE(contact.name.invalid || contact.name.cut) << c.label;
     }
   }

@@ -10,6 +10,7 @@
 
 #include "exchange/entry_uid.h"
 #include "exchange/name_uuid.h"
+#include "exchange/sha1.h"
 #include "model/entry_table.h"
 
 namespace addressbook {
@@ -40,6 +41,15 @@ TEST(Sha1, MatchesTheStandardDigestsAcrossBlockBoundaries) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hex(sha1(c.text)), c.digest) << "length " << c.text.size();
+    // Added in pieces, as a file is read, around and across the block size.
+    for (const std::size_t piece : {1U, 7U, 63U, 64U, 65U}) {
+      Sha1 hash;
+      for (std::size_t start = 0; start < c.text.size(); start += piece) {
+        hash.add(std::string_view(c.text).substr(start, piece));
+      }
+      EXPECT_EQ(hex(hash.finish()), c.digest)
+          << "length " << c.text.size() << ", pieces of " << piece;
+    }
   }
 }
 
@@ -56,11 +66,18 @@ TEST(NameUuid, SameNameSameUuidOfVersionFive) {
 
 TEST(VcardWriter, EntryBecomesACardWithItsFieldsAndCrLf) {
   const std::string_view record = "Ann Smith\t12 Hill St, Springfield\t-5\r\n";
-  EXPECT_EQ(vcard_of_entry("Ann Smith", "12 Hill St, Springfield", -5, entry_uid(record, 1)),
+  EXPECT_EQ(vcard_of_entry("Ann Smith", "12 Hill St, Springfield", -5,
+                           "urn:uuid:" + entry_uid(record, 1)),
             "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:" +
                 name_uuid("Ann Smith\t12 Hill St, Springfield\t-5\r\n") +
                 "\r\nFN:Ann Smith\r\nN:Smith;Ann;;;\r\nADR:;;12 Hill St\\, Springfield;;;;\r\n"
                 "TEL:-5\r\nEND:VCARD\r\n");
+}
+
+TEST(VcardWriter, TheUidIsWrittenAsGiven) {
+  EXPECT_EQ(vcard_of_entry("Ann", "Hill", 1, "0b8f7c1e-2d3a-4c5b-9e6f-7a8b9c0d1e2f"),
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:0b8f7c1e-2d3a-4c5b-9e6f-7a8b9c0d1e2f\r\n"
+            "FN:Ann\r\nN:Ann;;;;\r\nADR:;;Hill;;;;\r\nTEL:1\r\nEND:VCARD\r\n");
 }
 
 TEST(VcardWriter, CodePageBytesBecomeUtf8AndSpecialsAreEscaped) {

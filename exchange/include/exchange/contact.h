@@ -44,6 +44,7 @@ struct Contact {
   // The properties or columns with text that a table entry has no place for (EMAIL, PHOTO,
   // "E-mail Address"...), each once, in the order first found; at most kKeptValues.
   std::vector<std::string> unplaced;
+  ContactText uid;  // a card's UID as written, the first when it has several
 };
 
 // Adds a value to a contact's list, or counts it when the list is full.

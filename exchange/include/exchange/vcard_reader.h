@@ -16,7 +16,8 @@ namespace addressbook {
 // and the character sets of 2.1 decoded (8-bit text without one, if not UTF-8, as
 // Windows-1252), groups before property names joined to their X-ABLabel, and cards inside a
 // card (2.1's AGENT) skipped. FN (else N), every TEL and every ADR (else LABEL) are read with
-// their TYPE, PREF and label; other properties with text are named as unplaced. 2.1 escapes
+// their TYPE, PREF and label, and the first UID; other properties with text are named as
+// unplaced. 2.1 escapes
 // only ";" with a backslash, later versions also backslash, comma and line break.
 //
 // Memory stays bounded whatever the bytes: of a line only its first bytes are kept, enough to

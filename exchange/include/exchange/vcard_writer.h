@@ -8,8 +8,9 @@ namespace addressbook {
 
 // One table entry (code page bytes) as a vCard 4.0: FN with the name, N with its last word as
 // the family name and the words before as the given name, ADR with the address as its street,
-// TEL with the number, and the UID given (entry_uid). Lines end in CR LF and are folded to at
-// most 75 bytes, never inside a UTF-8 character.
+// TEL with the number, and the UID given, written as it is (an export's "urn:uuid:" and its
+// entry_uid, a sync's random UUID), so it must need no escape. Lines end in CR LF and are
+// folded to at most 75 bytes, never inside a UTF-8 character.
 std::string vcard_of_entry(std::string_view name, std::string_view address, std::int64_t phone,
                            std::string_view uid);
 
