@@ -1,0 +1,39 @@
+#include "sync/card_entry.h"
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+#include "exchange/contact_entry.h"
+#include "exchange/name_uuid.h"
+#include "exchange/vcard_writer.h"
+
+namespace addressbook {
+
+CardEntry entry_of_card(const Contact& contact) {
+  ContactEntry entry = entry_of_contact(contact);
+  CardEntry card;
+  card.record = BookRecord{std::move(entry.name), std::move(entry.address), entry.phone};
+  for (Loss& loss : entry.losses) {
+    card.losses.push_back(std::move(loss.words));
+  }
+  return card;
+}
+
+std::string card_of_record(const std::string& uid, const BookRecord& record) {
+  return vcard_of_entry(record.name, record.address, record.phone, uid);
+}
+
+std::string random_uid() {
+  std::random_device source;
+  std::array<std::uint8_t, 16> bytes{};
+  for (std::size_t index = 0; index < bytes.size(); index += 4) {
+    const std::uint32_t bits = source();
+    for (std::size_t part = 0; part < 4; ++part) {
+      bytes[index + part] = static_cast<std::uint8_t>(bits >> (8U * part));
+    }
+  }
+  return uuid_text(bytes, 4);
+}
+
+}  // namespace addressbook

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "exchange/contact.h"
+#include "sync/book_record.h"
+
+namespace addressbook {
+
+// A card's contact as the book stores it, by the rules import stores a contact by.
+struct CardEntry {
+  BookRecord record;
+  std::vector<std::string> losses;  // each way the record falls short of the card, in UTF-8
+                                    // as import words it; empty when it is the contact exactly
+};
+
+CardEntry entry_of_card(const Contact& contact);
+
+// The card written for a record the book made: its UID, FN, N, ADR and TEL.
+std::string card_of_record(const std::string& uid, const BookRecord& record);
+
+// A new random UID (a version 4 UUID in lower case), which is also a safe file name.
+std::string random_uid();
+
+}  // namespace addressbook

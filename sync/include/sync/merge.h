@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sync/book_record.h"
+#include "sync/card_entry.h"
+#include "sync/sync_state.h"
+
+namespace addressbook {
+
+// A card file of the folder as the merge sees it.
+struct FolderCard {
+  std::string file;
+  std::string hash;                // the SHA-1 of its bytes, in hex
+  std::string uid;                 // its UID; empty when it has none
+  std::optional<CardEntry> entry;  // its contact as the book would store it; nothing when the
+                                   // file holds no card that can be read
+  std::string problem;             // then what is wrong with it
+};
+
+struct CardWrite {
+  std::string file;
+  std::string bytes;
+};
+
+struct CardRemoval {
+  std::string file;
+  std::string hash;  // the digest it must still have, or it is left alone
+};
+
+struct SyncCounts {
+  int records_added = 0;
+  int records_removed = 0;
+  int records_replaced = 0;
+  int cards_written = 0;
+  int cards_removed = 0;
+  int conflicts = 0;
+  int outside = 0;  // cards the book has no room for
+
+  friend bool operator==(const SyncCounts&, const SyncCounts&) = default;
+};
+
+// One line of a sync's report, about one card file (or none: the folder as a whole).
+struct SyncNote {
+  std::string file;
+  std::string text;
+
+  friend bool operator==(const SyncNote&, const SyncNote&) = default;
+};
+
+// What makes the book and the folder agree.
+struct SyncPlan {
+  std::vector<BookRecord> book;  // the book afterwards, in its order
+  std::vector<CardWrite> writes;
+  std::vector<CardRemoval> removals;
+  SyncState state;  // the state to keep for the next sync, once both sides are written
+  SyncCounts counts;
+  std::vector<SyncNote> notes;
+};
+
+// The three-way merge of a book and a folder of cards against the state of their last sync,
+// record by record and card by card. A record keeps its row; records from cards go behind
+// the others. Nothing is lost on either side: a record leaves the book only when its card
+// left the folder, a card leaves the folder only when its record left the book and the card
+// is unchanged, a card changed in the folder wins over its record's removal, and cards the
+// book has no room for wait outside it. No card is ever written again: the folder gets only
+// cards of new records, with UIDs from new_uid. Records and cards that already agree without
+// a state (a first sync, or one whose state was never written) are paired up, not copied.
+SyncPlan merge_book_and_folder(const SyncState& last, const std::vector<BookRecord>& book,
+                               const std::vector<FolderCard>& folder,
+                               const std::function<std::string()>& new_uid);
+
+}  // namespace addressbook

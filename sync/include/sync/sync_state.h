@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sync/book_record.h"
+
+namespace addressbook {
+
+// A record of the book and the card it agreed with at the last sync.
+struct SyncedRecord {
+  BookRecord record;      // the record as it was then
+  std::string uid;        // its card's UID; empty when the card has none
+  std::string file;       // its card's file name in the folder
+  std::string card_hash;  // the SHA-1 of the card's bytes then, 40 lower-case hex digits
+
+  friend bool operator==(const SyncedRecord&, const SyncedRecord&) = default;
+};
+
+// A card the book had no room for at the last sync.
+struct OutsideCard {
+  std::string file;
+  std::string card_hash;
+
+  friend bool operator==(const OutsideCard&, const OutsideCard&) = default;
+};
+
+// What the last sync of a book left behind, the base of the next one's merge.
+struct SyncState {
+  std::string folder;                 // the folder's absolute path; empty before a first sync
+  std::vector<SyncedRecord> records;  // in the book's order
+  std::vector<OutsideCard> outside;
+
+  friend bool operator==(const SyncState&, const SyncState&) = default;
+};
+
+// The state as its file holds it: a first line naming the format and its version, the folder,
+// then one line per record and one per card outside the book, fields between single blanks,
+// each field's bytes outside '!' to '~' and '%' itself written as %XX, an empty one as "-".
+std::string format_sync_state(const SyncState& state);
+
+// What reading a state file found: the state, or the line at fault and what is wrong there.
+struct StateRead {
+  std::optional<SyncState> state;
+  std::size_t line = 0;  // counted from 1
+  std::string problem;
+};
+
+// The state in the bytes of a state file. Every line must be as format_sync_state writes
+// one, with no field beyond what the book and a folder of cards can hold and no card file
+// named twice; no bytes at all are the state before a first sync.
+StateRead parse_sync_state(std::string_view bytes);
+
+// Where the state of the database file at path is kept: ".NAME.sync" beside it.
+std::filesystem::path sync_state_path(const std::filesystem::path& database);
+
+}  // namespace addressbook

@@ -1,0 +1,386 @@
+#include "sync/sync_book.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "dbfile/database_path.h"
+#include "dbfile/database_table.h"
+#include "dbfile/held_signals.h"
+#include "dbfile/record_format.h"
+#include "dbfile/save_file.h"
+#include "model/entry_table.h"
+#include "sync/card_entry.h"
+#include "sync/card_folder.h"
+#include "sync/merge.h"
+#include "sync/sync_state.h"
+
+namespace addressbook {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far beyond the state of a full book and a folder of many thousand cards.
+constexpr std::size_t kMaxStateBytes = std::size_t{64} * 1024 * 1024;
+constexpr mode_t kStateMode = 0600;
+constexpr std::string_view kNothingWritten = "; nothing was written";
+
+std::string reason(const std::error_code& error) {
+  return error.message();
+}
+
+// The whole of a small file. no_such_file_or_directory when there is none; file_too_large past
+// limit.
+std::error_code read_whole(const fs::path& path, std::size_t limit, std::string& bytes) {
+  const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (handle < 0) {
+    return {errno, std::generic_category()};
+  }
+  std::error_code error;
+  char chunk[65536];
+  bytes.clear();
+  for (;;) {
+    const ssize_t count = ::read(handle, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count < 0) {
+      error = {errno, std::generic_category()};
+      break;
+    }
+    if (count == 0) {
+      break;
+    }
+    bytes.append(chunk, static_cast<std::size_t>(count));
+    if (bytes.size() > limit) {
+      error = std::make_error_code(std::errc::file_too_large);
+      break;
+    }
+  }
+  ::close(handle);
+  return error;
+}
+
+std::string plural(int count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string summary_of(const SyncCounts& counts) {
+  return plural(counts.records_added, "record", "records") + " added, " +
+         std::to_string(counts.records_removed) + " removed, " +
+         std::to_string(counts.records_replaced) + " replaced; " +
+         plural(counts.cards_written, "card", "cards") + " written, " +
+         std::to_string(counts.cards_removed) + " removed; " +
+         plural(counts.conflicts, "conflict", "conflicts") + "; " +
+         plural(counts.outside, "card", "cards") + " outside the book";
+}
+
+class BookSync {
+ public:
+  BookSync(FileOperations& files, std::string_view database, std::string_view folder)
+      : files_(files), database_(database), folder_shown_(folder), turn_(files) {}
+
+  SyncResult run() {
+    if (!take_turn() || !read_book() || !read_state() || !open_folder() || !read_folder() ||
+        !nothing_emptied()) {
+      return failed();
+    }
+    SyncState last = state_;
+    last.folder = folder_path_.string();
+    SyncPlan plan = merge_book_and_folder(last, book_, cards_, random_uid);
+    if (!write(plan)) {
+      return failed();
+    }
+    SyncResult result;
+    for (const SyncNote& note : plan.notes) {
+      result.lines.push_back(note.file.empty() ? folder_shown_ + ": " + note.text
+                                               : shown_card(note.file) + ": " + note.text);
+    }
+    result.status = result.lines.empty() ? SyncStatus::agreed : SyncStatus::reported;
+    result.lines.push_back(summary_of(plan.counts));
+    return result;
+  }
+
+ private:
+  bool fail(std::string line) {
+    lines_.push_back(std::move(line));
+    return false;
+  }
+
+  SyncResult failed() { return SyncResult{SyncStatus::failed, std::move(lines_)}; }
+
+  std::string shown_card(const std::string& file) const {
+    return (fs::path(folder_shown_) / file).string();
+  }
+
+  bool take_turn() {
+    if (!is_usable_path(database_)) {
+      return fail(database_ + ": cannot open the database file" + std::string(kNothingWritten));
+    }
+    if (const std::error_code error = turn_.take(database_)) {
+      return fail(database_ +
+                  (error == std::errc::operation_would_block
+                       ? ": another program is saving there"
+                       : ": cannot open the database file's folder") +
+                  std::string(kNothingWritten));
+    }
+    return true;
+  }
+
+  bool read_book() {
+    SaveTarget target;
+    if (files_.inspect(fs::path(database_), target)) {
+      return fail(database_ + ": cannot open the database file" + std::string(kNothingWritten));
+    }
+    state_path_ = sync_state_path(target.path);
+    if (target.kind == SaveTarget::Kind::missing) {
+      return true;  // an empty book, made by the first save
+    }
+    if (target.kind != SaveTarget::Kind::regular_file) {
+      return fail(database_ + ": is not a database file" + std::string(kNothingWritten));
+    }
+    auto table = std::make_unique<EntryTable>();
+    const TableLoad load = load_table(database_, *table);
+    if (!load.opened) {
+      return fail(database_ + ": cannot open the database file" + std::string(kNothingWritten));
+    }
+    if (load.read_failed) {
+      return fail(database_ + ": the database file could not be read" +
+                  std::string(kNothingWritten));
+    }
+    // A book saved after a load that stopped short would lose the records behind.
+    if (load.invalid_record != 0) {
+      return fail(database_ + ": record " + std::to_string(load.invalid_record) +
+                  " has a field longer than its limit" + std::string(kNothingWritten));
+    }
+    if (load.more_than_capacity) {
+      return fail(database_ + ": holds more than " + std::to_string(kMaxEntries) + " records" +
+                  std::string(kNothingWritten));
+    }
+    for (std::int16_t k = 0; k < table->add_count; ++k) {
+      const auto row = static_cast<std::size_t>(k);
+      book_.push_back(BookRecord{std::string(table->name[row].view()),
+                                 std::string(table->add[row].view()), table->phone[row]});
+    }
+    return true;
+  }
+
+  bool read_state() {
+    const std::error_code error = read_whole(state_path_, kMaxStateBytes, state_bytes_);
+    if (error == std::errc::no_such_file_or_directory) {
+      state_bytes_.clear();
+      return true;
+    }
+    state_found_ = true;
+    if (error) {
+      return fail(state_path_.string() + ": the state of the last sync cannot be read (" +
+                  reason(error) + ")" + std::string(kNothingWritten));
+    }
+    StateRead read = parse_sync_state(state_bytes_);
+    if (!read.state) {
+      return fail(state_path_.string() + ":" + std::to_string(read.line) + ": " + read.problem +
+                  "; the state of the last sync cannot be read" + std::string(kNothingWritten) +
+                  " (remove it to sync afresh: what already agrees is paired up again)");
+    }
+    state_ = std::move(*read.state);
+    return true;
+  }
+
+  bool open_folder() {
+    std::error_code error;
+    fs::path path = fs::absolute(fs::path(folder_shown_), error);
+    if (!error) {
+      path = fs::weakly_canonical(path, error);
+    }
+    if (error || !is_usable_path(path.string())) {
+      return fail(folder_shown_ + ": cannot open the folder" + std::string(kNothingWritten));
+    }
+    if (!state_.folder.empty() && fs::path(state_.folder) != path) {
+      return fail(folder_shown_ + ": the book was last synced with " + state_.folder +
+                  ", not with this folder" + std::string(kNothingWritten) + " (remove " +
+                  state_path_.string() + " to sync it with this one)");
+    }
+    folder_path_ = path;
+    if (!fs::exists(path, error) && !error) {
+      // A folder that vanished is no news that every card left it.
+      if (!state_.records.empty()) {
+        return fail(folder_shown_ + ": there is no such folder, but " +
+                    plural(static_cast<int>(state_.records.size()), "record", "records") +
+                    " of the book had their cards there at the last sync" +
+                    std::string(kNothingWritten) + " (remove " + state_path_.string() +
+                    " to write them there afresh)");
+      }
+      if (const std::error_code made = CardFolder::make(path)) {
+        return fail(folder_shown_ + ": cannot make the folder (" + reason(made) + ")" +
+                    std::string(kNothingWritten));
+      }
+    }
+    std::optional<CardFolder> opened = CardFolder::open(path, error);
+    if (!opened) {
+      return fail(folder_shown_ + ": cannot open the folder (" + reason(error) + ")" +
+                  std::string(kNothingWritten));
+    }
+    folder_.emplace(std::move(*opened));
+    return true;
+  }
+
+  bool read_folder() {
+    std::vector<std::string> names;
+    if (const std::error_code error = folder_->card_names(names)) {
+      return fail(folder_shown_ + ": cannot list the folder (" + reason(error) + ")" +
+                  std::string(kNothingWritten));
+    }
+    for (const std::string& name : names) {
+      CardFile file;
+      if (const std::error_code error = folder_->read(name, file)) {
+        return fail(shown_card(name) + ": cannot read the card (" + reason(error) + ")" +
+                    std::string(kNothingWritten));
+      }
+      FolderCard card;
+      card.file = name;
+      card.hash = std::move(file.hash);
+      if (file.contact) {
+        card.uid = file.contact->uid.text;
+        card.entry = entry_of_card(*file.contact);
+      } else {
+        card.problem = std::move(file.problem);
+      }
+      cards_.push_back(std::move(card));
+    }
+    return true;
+  }
+
+  // A whole side emptied since the last sync is more likely a mistake than a wish to delete
+  // everything on the other side too.
+  bool nothing_emptied() {
+    if (state_.records.empty()) {
+      return true;
+    }
+    const int synced = static_cast<int>(state_.records.size());
+    if (book_.empty() && !cards_.empty()) {
+      return fail(database_ + ": the book holds no records, but " +
+                  plural(synced, "record", "records") +
+                  " had their cards in the folder at the last sync" + std::string(kNothingWritten) +
+                  " (delete the cards in the folder too to delete them everywhere, or remove " +
+                  state_path_.string() + " to bring them into the book again)");
+    }
+    if (cards_.empty() && !book_.empty()) {
+      return fail(folder_shown_ + ": the folder holds no cards, but " +
+                  plural(synced, "record", "records") +
+                  " of the book had their cards there at the last sync" +
+                  std::string(kNothingWritten) +
+                  " (delete the records in the book too to delete them everywhere, or remove " +
+                  state_path_.string() + " to write them to the folder again)");
+    }
+    return true;
+  }
+
+  // The folder first, then the book, then the state: whatever a kill leaves undone, the next
+  // sync finds each card written and each record saved where it is, and pairs them again.
+  bool write(const SyncPlan& plan) {
+    std::string records;
+    for (const BookRecord& record : plan.book) {
+      records += format_record(record.name, record.address, record.phone);
+    }
+    const bool book_changed = plan.book != book_;
+    const std::string state_bytes = format_sync_state(plan.state);
+    const bool state_changed = !state_found_ || state_bytes != state_bytes_;
+    const bool folder_changed = !plan.writes.empty() || !plan.removals.empty();
+    if (!book_changed && !state_changed && !folder_changed) {
+      return true;
+    }
+    const HeldSignals held_signals;
+    if (!state_found_ && !make_state_file()) {
+      return false;
+    }
+    if (folder_changed && !write_folder(plan)) {
+      return false;
+    }
+    if (book_changed) {
+      const SaveOutcome outcome =
+          save_contents(files_, turn_, database_, records, SaveMode::replace);
+      if (outcome != SaveOutcome::saved) {
+        return fail(database_ +
+                    ": the database file could not be written; it is as it was, "
+                    "and the next sync carries on from the folder as written");
+      }
+    }
+    if (state_changed) {
+      const SaveOutcome outcome =
+          save_contents(files_, turn_, state_path_.string(), state_bytes, SaveMode::replace);
+      if (outcome != SaveOutcome::saved) {
+        return fail(state_path_.string() +
+                    ": the state of this sync could not be written; the next sync pairs the "
+                    "book and the folder as written");
+      }
+    }
+    return true;
+  }
+
+  // An empty state file, only for the user, before anything else is written: no state is the
+  // state before a first sync, and a folder where none can be made stops the sync untouched.
+  bool make_state_file() {
+    const int handle = ::open(state_path_.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kStateMode);
+    if (handle < 0) {
+      return fail(state_path_.string() + ": cannot make the state file (" +
+                  std::string(std::strerror(errno)) + ")" + std::string(kNothingWritten));
+    }
+    ::close(handle);
+    return true;
+  }
+
+  bool write_folder(const SyncPlan& plan) {
+    folder_->remove_unfinished();
+    for (const CardWrite& card : plan.writes) {
+      if (const std::error_code error = folder_->write_new(card.file, card.bytes)) {
+        return fail(shown_card(card.file) + ": cannot write the card (" + reason(error) +
+                    "); the book is as it was, and the next sync carries on");
+      }
+    }
+    for (const CardRemoval& card : plan.removals) {
+      if (const std::error_code error = folder_->remove_unchanged(card.file, card.hash)) {
+        return fail(shown_card(card.file) +
+                    (error == std::errc::operation_canceled
+                         ? std::string(": the card changed while the sync ran")
+                         : ": cannot remove the card (" + reason(error) + ")") +
+                    "; the book is as it was, and the next sync carries on");
+      }
+    }
+    if (const std::error_code error = folder_->flush()) {
+      return fail(folder_shown_ + ": the folder could not be flushed to the disk (" +
+                  reason(error) + "); the book is as it was, and the next sync carries on");
+    }
+    return true;
+  }
+
+  FileOperations& files_;
+  std::string database_;
+  std::string folder_shown_;  // as the user named it
+  SaveTurn turn_;
+  std::vector<std::string> lines_;
+
+  std::vector<BookRecord> book_;
+  fs::path state_path_;
+  bool state_found_ = false;
+  std::string state_bytes_;
+  SyncState state_;
+  fs::path folder_path_;  // absolute, links resolved
+  std::optional<CardFolder> folder_;
+  std::vector<FolderCard> cards_;
+};
+
+}  // namespace
+
+SyncResult sync_book(FileOperations& files, std::string_view database, std::string_view folder) {
+  return BookSync(files, database, folder).run();
+}
+
+}  // namespace addressbook

@@ -1,0 +1,219 @@
+#include "sync/sync_book.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "dbfile/posix_file_operations.h"
+#include "tests/dbfile/temp_folder.h"
+#include "tests/support/failing_file_operations.h"
+
+namespace addressbook::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBook = "Ann Smith\t12 Hill St\t5551234\r\nBob\tDale\t-5\r\nBob\tDale\t-5\r\n";
+const std::string kPhoneCard =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-1\r\nFN:Eva Phone\r\nEMAIL:eva@example.org\r\n"
+    "TEL;TYPE=CELL:+49 170 1234567\r\nTEL;TYPE=HOME:0221 123456\r\nEND:VCARD\r\n";
+const std::string kSummaryOfNothing =
+    "0 records added, 0 removed, 0 replaced; 0 cards written, 0 removed; 0 conflicts; 0 cards "
+    "outside the book";
+
+// Every file under a folder with what tells that it was written: its identity, time and size.
+using Snapshot = std::map<std::string, std::tuple<ino_t, std::int64_t, off_t, mode_t>>;
+
+Snapshot snapshot(const fs::path& top) {
+  Snapshot files;
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
+    struct stat facts {};
+    EXPECT_EQ(::lstat(entry.path().c_str(), &facts), 0);
+    files[fs::relative(entry.path(), top).string()] = {
+        facts.st_ino, facts.st_mtim.tv_sec * 1'000'000'000 + facts.st_mtim.tv_nsec, facts.st_size,
+        facts.st_mode & 07777};
+  }
+  return files;
+}
+
+std::vector<std::string> card_names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() == ".vcf") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SyncBook : public ::testing::Test {
+ protected:
+  SyncResult sync() { return sync_book(files_, book_.string(), cards_.string()); }
+
+  TempFolder folder_;
+  fs::path book_ = folder_ / "book.txt";
+  fs::path cards_ = folder_ / "contacts" / "book";
+  fs::path state_ = folder_ / ".book.txt.sync";
+  PosixFileOperations files_;
+};
+
+TEST_F(SyncBook, AFirstSyncWritesACardForEachRecordAndASecondWritesNothing) {
+  write_bytes(book_, kBook);
+  const Snapshot before = snapshot(folder_.path());
+  const SyncResult first = sync();
+  EXPECT_EQ(first.status, SyncStatus::agreed);
+  EXPECT_EQ(first.lines,
+            std::vector<std::string>{"0 records added, 0 removed, 0 replaced; 3 cards written, 0 "
+                                     "removed; 0 conflicts; 0 cards outside the book"});
+  // The folder is made only for the user, as are the cards and the state.
+  const Snapshot after = snapshot(folder_.path());
+  EXPECT_EQ(std::get<3>(after.at("contacts")), 0700U);
+  EXPECT_EQ(std::get<3>(after.at("contacts/book")), 0700U);
+  EXPECT_EQ(std::get<3>(after.at(".book.txt.sync")), 0600U);
+  const std::vector<std::string> cards = card_names(cards_);
+  ASSERT_EQ(cards.size(), 3U);
+  for (const std::string& card : cards) {
+    EXPECT_EQ(std::get<3>(after.at("contacts/book/" + card)), 0600U);
+  }
+  // The book was not changed, so it was not written.
+  EXPECT_EQ(after.at("book.txt"), before.at("book.txt"));
+
+  const SyncResult second = sync();
+  EXPECT_EQ(second.status, SyncStatus::agreed);
+  EXPECT_EQ(second.lines, std::vector<std::string>{kSummaryOfNothing});
+  EXPECT_EQ(snapshot(folder_.path()), after);
+}
+
+TEST_F(SyncBook, APhonesCardComesInWithItsLossesAndStaysAsItWas) {
+  write_bytes(book_, "Ann\tHill\t1\r\n");
+  fs::create_directories(cards_);
+  write_bytes(cards_ / "phone-1.vcf", kPhoneCard);
+  const SyncResult first = sync();
+  EXPECT_EQ(first.status, SyncStatus::reported);
+  EXPECT_EQ(first.lines,
+            (std::vector<std::string>{
+                (cards_ / "phone-1.vcf").string() +
+                    ": \"Eva Phone\": no address: stored as \"-\"; kept the mobile number "
+                    "491701234567; left out 0221 123456 (home); the leading + of +49 170 1234567 "
+                    "is not kept (stored with what fits)",
+                "1 record added, 0 removed, 0 replaced; 1 card written, 0 removed; 0 conflicts; 0 "
+                "cards outside the book"}));
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nEva Phone\t-\t491701234567\r\n");
+  EXPECT_EQ(read_bytes(cards_ / "phone-1.vcf"), kPhoneCard);
+  const Snapshot after = snapshot(folder_.path());
+  const SyncResult second = sync();
+  EXPECT_EQ(second.status, SyncStatus::agreed);
+  EXPECT_EQ(snapshot(folder_.path()), after);
+}
+
+TEST_F(SyncBook, AStateLostPairsTheBookAndTheFolderAgainWithoutCopies) {
+  write_bytes(book_, kBook);
+  ASSERT_EQ(sync().status, SyncStatus::agreed);
+  const std::vector<std::string> cards = card_names(cards_);
+  const std::string state = read_bytes(state_);
+  fs::remove(state_);
+  EXPECT_EQ(sync().lines, std::vector<std::string>{kSummaryOfNothing});
+  EXPECT_EQ(card_names(cards_), cards);
+  EXPECT_EQ(read_bytes(book_), kBook);
+  EXPECT_EQ(fs::file_size(state_), state.size());
+}
+
+TEST_F(SyncBook, ABookThatCouldNotBeSavedIsCarriedOnByTheNextSync) {
+  write_bytes(book_, "Ann\tHill\t1\r\n");
+  ASSERT_EQ(sync().status, SyncStatus::agreed);
+  write_bytes(book_, "Ann\tHill\t1\r\nCid\tOak\t3\r\n");
+  write_bytes(cards_ / "phone-1.vcf", kPhoneCard);
+  FailingFileOperations failing(Step::rename, 1);
+  const SyncResult failed = sync_book(failing, book_.string(), cards_.string());
+  EXPECT_EQ(failed.status, SyncStatus::failed);
+  EXPECT_EQ(failed.lines, std::vector<std::string>{
+                              book_.string() + ": the database file could not be written; it is "
+                                               "as it was, and the next sync carries on from the "
+                                               "folder as written"});
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nCid\tOak\t3\r\n");
+  EXPECT_EQ(card_names(cards_).size(), 3U);  // Cid's card is written
+  EXPECT_EQ(sync().status, SyncStatus::reported);
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nCid\tOak\t3\r\nEva Phone\t-\t491701234567\r\n");
+  EXPECT_EQ(card_names(cards_).size(), 3U);
+  EXPECT_EQ(sync().lines, std::vector<std::string>{kSummaryOfNothing});
+}
+
+TEST_F(SyncBook, WhatCannotBeSyncedSafelyStopsItBeforeAnythingIsWritten) {
+  write_bytes(book_, kBook);
+  ASSERT_EQ(sync().status, SyncStatus::agreed);
+  const std::string state = read_bytes(state_);
+  std::string long_book;
+  for (int row = 0; row < 101; ++row) long_book += "N" + std::to_string(row) + "\tA\t1\r\n";
+  struct Case {
+    const char* what;
+    std::function<void()> set_up;
+    std::string line;
+  };
+  const fs::path moved = folder_ / "moved";
+  const Case cases[] = {
+      {"an emptied book", [&] { write_bytes(book_, ""); },
+       book_.string() +
+           ": the book holds no records, but 3 records had their cards in the folder "
+           "at the last sync; nothing was written (delete the cards in the folder "
+           "too to delete them everywhere, or remove " +
+           state_.string() + " to bring them into the book again)"},
+      {"an emptied folder",
+       [&] {
+         for (const std::string& card : card_names(cards_))
+           fs::rename(cards_ / card, folder_ / card);
+       },
+       cards_.string() +
+           ": the folder holds no cards, but 3 records of the book had their cards "
+           "there at the last sync; nothing was written (delete the records in the "
+           "book too to delete them everywhere, or remove " +
+           state_.string() + " to write them to the folder again)"},
+      {"a vanished folder", [&] { fs::rename(cards_, moved); },
+       cards_.string() +
+           ": there is no such folder, but 3 records of the book had their cards "
+           "there at the last sync; nothing was written (remove " +
+           state_.string() + " to write them there afresh)"},
+      {"a damaged state", [&] { write_bytes(state_, state.substr(0, state.size() - 1)); },
+       state_.string() + ":5: the last line has no line end: the file was cut short; the state "
+                         "of the last sync cannot be read; nothing was written (remove it to sync "
+                         "afresh: what already agrees is paired up again)"},
+      {"a book of more records than it holds", [&] { write_bytes(book_, long_book); },
+       book_.string() + ": holds more than 100 records; nothing was written"},
+      {"a record too long to load",
+       [&] { write_bytes(book_, kBook + "ThisNameIsFarTooLongForIt\tA\t1\r\n"); },
+       book_.string() + ": record 4 has a field longer than its limit; nothing was written"},
+  };
+  for (const Case& c : cases) {
+    c.set_up();
+    const Snapshot before = snapshot(folder_.path());
+    const SyncResult result = sync();
+    EXPECT_EQ(result.status, SyncStatus::failed) << c.what;
+    EXPECT_EQ(result.lines, std::vector<std::string>{c.line}) << c.what;
+    EXPECT_EQ(snapshot(folder_.path()), before) << c.what;
+    // Put back as it was.
+    write_bytes(book_, kBook);
+    write_bytes(state_, state);
+    if (fs::exists(moved)) fs::rename(moved, cards_);
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      if (entry.path().extension() == ".vcf")
+        fs::rename(entry.path(), cards_ / entry.path().filename());
+    }
+    ASSERT_EQ(sync().lines, std::vector<std::string>{kSummaryOfNothing}) << c.what;
+  }
+  // The state names the folder it was made with.
+  const SyncResult other = sync_book(files_, book_.string(), (folder_ / "other").string());
+  EXPECT_EQ(other.status, SyncStatus::failed);
+  EXPECT_EQ(other.lines, std::vector<std::string>{
+                             (folder_ / "other").string() + ": the book was last synced with " +
+                             fs::canonical(cards_).string() +
+                             ", not with this folder; nothing was written (remove " +
+                             state_.string() + " to sync it with this one)"});
+  EXPECT_FALSE(fs::exists(folder_ / "other"));
+}
+
+}  // namespace
+}  // namespace addressbook::testing
