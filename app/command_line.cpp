@@ -23,6 +23,7 @@ constexpr std::array kWords = {
     Word{"--version", CommandLineAction::version, false},
     Word{"export", CommandLineAction::contacts, true},
     Word{"import", CommandLineAction::contacts, true},
+    Word{"sync", CommandLineAction::contacts, true},
 };
 
 CommandLine usage_error(std::string problem) {
@@ -65,6 +66,7 @@ std::string usage_text() {
        addressbook export [--format vcard|csv] DATABASE
        addressbook import [--format vcard|csv] FILE... [--output DATABASE
                           [--append|--replace]] [--exact|--lossy]
+       addressbook sync DATABASE FOLDER
 
 A keyboard address book for an 80x25 colour text screen: up to 100 entries of
 a name, an address and a phone number, loaded from and saved to database files.
@@ -83,8 +85,9 @@ adds one entry and saves it to out.txt:
 
 Contacts: export writes a database file's records to standard output as vCard
 or CSV; import reads vCard or CSV files of phones and mail programs into a
-database file, saying on standard error what it could not store. Each answers
---help with its options.
+database file, saying on standard error what it could not store; sync makes a
+database file and a folder of vCard files agree, one that vdirsyncer keeps in
+step with a CardDAV server. Each answers --help with its options.
 
 Options:
   --help     print this help and exit

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/contact_import.h"
+#include "app/sync_command.h"
 #include "dbfile/database_table.h"
 #include "exchange/csv_writer.h"
 #include "exchange/entry_uid.h"
@@ -265,6 +266,9 @@ std::optional<int> run_contacts_command(std::span<const std::string_view> argume
     if (asks_for_help(rest)) return help(streams.out, kImportUsage, kImportHelp);
     const std::optional<ImportArguments> parsed = import_arguments(rest, streams.err);
     return parsed ? import_contacts(*parsed, streams, files) : kStatusUsageOrFile;
+  }
+  if (arguments.front() == "sync") {
+    return run_sync_command(rest, streams, files);
   }
   return std::nullopt;
 }

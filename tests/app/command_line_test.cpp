@@ -47,8 +47,8 @@ TEST(CommandLine, EachWordAsksForItsAction) {
   }
 }
 
-TEST(CommandLine, ExportAndImportTakeTheirOwnWordsForTheirCommand) {
-  for (const std::string_view word : {"export", "import"}) {
+TEST(CommandLine, ExportImportAndSyncTakeTheirOwnWordsForTheirCommand) {
+  for (const std::string_view word : {"export", "import", "sync"}) {
     const CommandLine bare = parse({word});
     EXPECT_EQ(bare.action, CommandLineAction::contacts) << word;
     EXPECT_TRUE(bare.operands.empty()) << word;

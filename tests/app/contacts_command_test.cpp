@@ -224,6 +224,10 @@ TEST_F(ContactsCommand, UsageErrorsSayHowAndDoNothing) {
       {"import", "a.vcf", "--output", "b.txt", "--append", "--replace"},
       {"import", "--exact", "--lossy", "a.vcf"},
       {"export", "--exact", "a.txt"},
+      {"sync"},
+      {"sync", "book.txt"},
+      {"sync", "book.txt", "cards", "more"},
+      {"sync", "--force", "book.txt", "cards"},
   };
   for (const auto& words : cases) {
     const Outcome outcome = run(words);
@@ -348,6 +352,38 @@ TEST_F(ContactsCommand, TheReportIsInTheLocalesCharacterSet) {
                            "0 left out\n");
   const Outcome utf8 = run({"import", path("in.vcf")}, "", "ANSI_X3.4-1968");
   EXPECT_NE(utf8.err.find("\"J\xC3\xBCrgen \xC5\x81\""), std::string::npos) << utf8.err;
+}
+
+TEST_F(ContactsCommand, SyncAnswersHelpOnStandardOutput) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"sync", "--help"}, {"sync", "-h"}, {"sync", "book.txt", "-h"}}) {
+    const Outcome outcome = run(words);
+    EXPECT_EQ(outcome.status, kStatusExact);
+    EXPECT_TRUE(outcome.out.starts_with("usage: addressbook sync DATABASE FOLDER\n"))
+        << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(path("book.txt")));
+}
+
+TEST_F(ContactsCommand, SyncStatusSaysWhetherBothSidesAgreeOrSomethingWasSaid) {
+  write_bytes(folder_ / "book.txt", kTwoEntryExample);
+  const Outcome first = run({"sync", path("book.txt"), path("cards")});
+  EXPECT_EQ(first.status, kStatusExact);
+  EXPECT_EQ(first.err,
+            "addressbook: 0 records added, 0 removed, 0 replaced; 2 cards written, 0 removed; 0 "
+            "conflicts; 0 cards outside the book\n");
+  write_bytes(folder_ / "cards" / "x.vcf", "not a card");
+  const Outcome second = run({"sync", "--", path("book.txt"), path("cards")});
+  EXPECT_EQ(second.status, kStatusReported);
+  EXPECT_EQ(second.err, "addressbook: " + path("cards/x.vcf") +
+                            ": line 1: not a vCard: expected BEGIN:VCARD; it stays in the folder, "
+                            "not in the book\naddressbook: 0 records added, 0 removed, 0 "
+                            "replaced; 0 cards written, 0 removed; 0 conflicts; 0 cards outside "
+                            "the book\n");
+  const Outcome failed = run({"sync", path("book.txt"), path("book.txt")});
+  EXPECT_EQ(failed.status, kStatusUsageOrFile);
+  EXPECT_EQ(read_bytes(folder_ / "book.txt"), kTwoEntryExample);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ enum class CommandLineAction {
   run,          // no words: the address book itself
   help,         // --help
   version,      // --version
-  contacts,     // export or import, with its own words as operands
+  contacts,     // export, import or sync, with its own words as operands
   usage_error,  // anything else
 };
 

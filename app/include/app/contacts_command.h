@@ -21,10 +21,10 @@ inline constexpr int kStatusExact = 0;
 inline constexpr int kStatusReported = 1;  // something was reported: a contact or a record
 inline constexpr int kStatusUsageOrFile = 2;
 
-// "export [--format vcard|csv] DATABASE" and "import [--format vcard|csv] FILE... [--output
-// DATABASE [--append|--replace]] [--exact|--lossy]", or either with --help or -h: the exit
-// status when the arguments (those behind the program's name) begin with one of them,
-// nothing otherwise.
+// "export [--format vcard|csv] DATABASE", "import [--format vcard|csv] FILE... [--output
+// DATABASE [--append|--replace]] [--exact|--lossy]" and "sync DATABASE FOLDER", or any with
+// --help or -h: the exit status when the arguments (those behind the program's name) begin
+// with one of them, nothing otherwise.
 std::optional<int> run_contacts_command(std::span<const std::string_view> arguments,
                                         CommandStreams streams, FileOperations& files);
 
