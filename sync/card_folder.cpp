@@ -58,6 +58,8 @@ std::error_code names_in(int handle, std::vector<std::string>& names) {
     ::close(listing);
     return error;
   }
+  // The copy shares the position of every earlier listing: start from the top.
+  ::rewinddir(folder);
   errno = 0;
   while (const dirent* entry = ::readdir(folder)) {
     names.emplace_back(entry->d_name);

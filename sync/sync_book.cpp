@@ -93,7 +93,7 @@ class BookSync {
       return failed();
     }
     SyncState last = state_;
-    last.folder = folder_path_.string();
+    last.folder = folder_in_state_;
     SyncPlan plan = merge_book_and_folder(last, book_, cards_, random_uid);
     if (!write(plan)) {
       return failed();
@@ -139,6 +139,7 @@ class BookSync {
     if (files_.inspect(fs::path(database_), target)) {
       return fail(database_ + ": cannot open the database file" + std::string(kNothingWritten));
     }
+    book_path_ = target.path;
     state_path_ = sync_state_path(target.path);
     if (target.kind == SaveTarget::Kind::missing) {
       return true;  // an empty book, made by the first save
@@ -202,12 +203,16 @@ class BookSync {
     if (error || !is_usable_path(path.string())) {
       return fail(folder_shown_ + ": cannot open the folder" + std::string(kNothingWritten));
     }
-    if (!state_.folder.empty() && fs::path(state_.folder) != path) {
-      return fail(folder_shown_ + ": the book was last synced with " + state_.folder +
+    // Kept as seen from the book, so moving both together keeps them paired.
+    const fs::path book_folder = fs::weakly_canonical(fs::absolute(folder_of(book_path_)), error);
+    const fs::path relative = path.lexically_relative(book_folder);
+    folder_in_state_ = error || relative.empty() ? path.string() : relative.string();
+    if (!state_.folder.empty() && state_.folder != folder_in_state_) {
+      return fail(folder_shown_ + ": the book was last synced with " +
+                  (book_folder / state_.folder).lexically_normal().string() +
                   ", not with this folder" + std::string(kNothingWritten) + " (remove " +
                   state_path_.string() + " to sync it with this one)");
     }
-    folder_path_ = path;
     if (!fs::exists(path, error) && !error) {
       // A folder that vanished is no news that every card left it.
       if (!state_.records.empty()) {
@@ -372,7 +377,8 @@ class BookSync {
   bool state_found_ = false;
   std::string state_bytes_;
   SyncState state_;
-  fs::path folder_path_;  // absolute, links resolved
+  fs::path book_path_;           // links followed
+  std::string folder_in_state_;  // the folder as the state names it
   std::optional<CardFolder> folder_;
   std::vector<FolderCard> cards_;
 };

@@ -178,8 +178,8 @@ class StateParser {
   void folder(std::string_view keyword, const std::vector<std::string>& values) {
     if (keyword != "folder" || values.size() != 1) {
       problem_ = "not the folder line";
-    } else if (!values[0].starts_with('/') || !is_usable_path(values[0])) {
-      problem_ = "the folder is not an absolute path";
+    } else if (!is_usable_path(values[0])) {
+      problem_ = "no folder";
     } else {
       state_->folder = values[0];
     }

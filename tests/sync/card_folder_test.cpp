@@ -126,13 +126,17 @@ TEST_F(CardFolderTest, OnlyTheUsersOwnUnfinishedCardsAreRemoved) {
     write_bytes(folder_ / name, kCard);
   }
   std::vector<std::string> expected = {".addressbook-sync-keep.vcf", "keep.vcf"};
+  const CardFolder folder = open();
+  // Listed before, as a sync does: the removal still sees every name.
+  std::vector<std::string> names;
+  ASSERT_FALSE(folder.card_names(names));
   if (::geteuid() == 0) {
     const fs::path foreign = folder_ / ".addressbook-sync-foreign.tmp";
     write_bytes(foreign, kCard);
     ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
     expected.insert(expected.begin(), ".addressbook-sync-foreign.tmp");
   }
-  open().remove_unfinished();
+  folder.remove_unfinished();
   EXPECT_EQ(folder_.names(), expected);
 }
 

@@ -10,11 +10,11 @@ namespace {
 
 const std::string kHash = "0123456789abcdef0123456789abcdef01234567";
 const std::string kOtherHash = "89abcdef0123456789abcdef0123456789abcdef";
-const std::string kHeader = "addressbook sync state 1\nfolder /home/ann/.contacts/book\n";
+const std::string kHeader = "addressbook sync state 1\nfolder .contacts/book\n";
 
 SyncState sample_state() {
   SyncState state;
-  state.folder = "/home/ann/My Contacts/book";
+  state.folder = ".contacts/My Contacts";
   state.records.push_back({{"Ann Smith", "12 Hill St, 50% off", 5551234}, "a-1", "a-1.vcf", kHash});
   // Bytes of the code page, a dash alone, an empty UID and a negative number.
   state.records.push_back({{"J\x81rgen", "-", -5}, "", "phone card.vcf", kOtherHash});
@@ -28,7 +28,7 @@ TEST(SyncState, WrittenStateReadsBackAsItWas) {
   const std::string text = format_sync_state(state);
   EXPECT_EQ(text,
             "addressbook sync state 1\n"
-            "folder /home/ann/My%20Contacts/book\n"
+            "folder .contacts/My%20Contacts\n"
             "record a-1 a-1.vcf " +
                 kHash +
                 " Ann%20Smith 12%20Hill%20St,%2050%25%20off 5551234\n"
@@ -77,7 +77,7 @@ TEST(SyncState, DamagedStatesNameTheLineAndWhatIsWrong) {
       {"addressbook sync state 1\nfolder /x", 2,
        "the last line has no line end: the file was cut short"},
       {"addressbook sync state 1\nfolder /x\r\n", 2, "field 2 is not written as a field is"},
-      {"addressbook sync state 1\nfolder x\n", 2, "the folder is not an absolute path"},
+      {"addressbook sync state 1\nfolder -\n", 2, "no folder"},
       {"addressbook sync state 1\nrecord /x\n", 2, "not the folder line"},
       {kHeader + record + "1 2\n", 3, "a record line needs 7 fields"},
       {kHeader + "record x x.vcf abc Ann Hill 1\n", 3, "not the digest of a card"},

@@ -31,7 +31,9 @@ struct OutsideCard {
 
 // What the last sync of a book left behind, the base of the next one's merge.
 struct SyncState {
-  std::string folder;                 // the folder's absolute path; empty before a first sync
+  std::string folder;  // the folder of cards, relative to the database's own folder (both with
+                       // their links resolved), so the two can move together; empty before a
+                       // first sync
   std::vector<SyncedRecord> records;  // in the book's order
   std::vector<OutsideCard> outside;
 
