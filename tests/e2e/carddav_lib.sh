@@ -1,0 +1,225 @@
+# shellcheck shell=bash source=tests/e2e/scripted_lib.sh
+# The DAV_ and BOOK variables set here are read by the scripts that source this file.
+# shellcheck disable=SC2034
+# Helpers for tests of the sync with the real engine: a Radicale CardDAV server and vdirsyncer,
+# both started here on 127.0.0.1 with a free port in the scratch folder, and stopped by the
+# EXIT trap. A script that sources this skips (77) when they are missing or cannot start.
+#
+# A script may hold cases, each a function `case_NAME() {` at the start of a line, and end with
+# `dav_run_cases "${2:-}"`: ctest runs each case as a test of its own, side by side.
+#
+#   dav_start              start the server with an empty address book "book" of user "ann",
+#                          and pair it with the folder $DAV_FOLDER by vdirsyncer
+#   dav_step NAME          begin a step of the logs: what follows is logged under NAME
+#   dav_vdirsyncer         vdirsyncer sync; its output goes to the logs and to $DAV_OUT
+#   dav_sync               addressbook sync $BOOK $DAV_FOLDER; status in $DAV_STATUS, its report
+#                          in the logs and in $DAV_OUT; fails on status 2
+#   dav_round              vdirsyncer sync, addressbook sync, vdirsyncer sync, as a user runs them
+#   dav_put NAME FILE [ETAG]   PUT FILE as card NAME, with If-Match ETAG or as a new card; prints
+#                          the HTTP status
+#   dav_delete NAME ETAG   DELETE card NAME with If-Match; prints the HTTP status
+#   dav_etag NAME          the card's ETag, as the server gives it
+#   dav_get NAME           the card's bytes
+#   dav_names              the names of the cards on the server, sorted
+#   dav_server_log_since   what the server logged in this step
+#   dav_expect_quiet_round STEP [STATUS]   a round, logged as STEP, that changes nothing:
+#                          vdirsyncer uploads and downloads nothing, the server is asked to change
+#                          nothing, and no file of the book, its state or the folder is written;
+#                          the sync ends with status 0 (or STATUS)
+#
+# With ADDRESSBOOK_E2E_LOGS set to a folder, the logs of each script (or case) are kept there.
+
+source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
+
+RADICALE=/usr/bin/radicale
+VDIRSYNCER=/usr/bin/vdirsyncer
+# Debian's own Python runs both, whatever python3 comes first on the path.
+DAV_PYTHON=/usr/bin/python3
+DAV_LOGS="$SC_STATE/logs"
+DAV_FOLDER="$SC_DIR/contacts/book"
+BOOK="$SC_DIR/book.txt"
+DAV_OUT="$SC_STATE/step.out"
+DAV_STATUS=
+DAV_PID=
+DAV_URL=
+DAV_STEP=
+DAV_CASE=${DAV_CASE:-$(basename "$0" .sh)}
+mkdir -p "$DAV_LOGS"
+
+for tool in "$RADICALE" "$VDIRSYNCER" "$DAV_PYTHON"; do
+  [ -x "$tool" ] || { echo "SKIP: needs $tool"; exit 77; }
+done
+command -v curl >/dev/null || { echo "SKIP: needs curl"; exit 77; }
+
+dav_cleanup() {
+  if [ -n "$DAV_PID" ]; then
+    kill "$DAV_PID" 2>/dev/null
+    wait "$DAV_PID" 2>/dev/null
+  fi
+  if [ -n "${ADDRESSBOOK_E2E_LOGS:-}" ]; then
+    mkdir -p "$ADDRESSBOOK_E2E_LOGS/$DAV_CASE"
+    cp "$DAV_LOGS"/* "$ADDRESSBOOK_E2E_LOGS/$DAV_CASE/" 2>/dev/null
+  fi
+  rm -rf "$SC_STATE"
+}
+trap dav_cleanup EXIT
+
+dav_run_cases() {
+  local name=${1:-} cases
+  cases=$(declare -F | awk '$3 ~ /^case_/ { print substr($3, 6) }')
+  [ -z "$name" ] || cases=$name
+  declare -F "case_${cases%%$'\n'*}" >/dev/null || sc_fail "no case $name in $(basename "$0")"
+  for name in $cases; do
+    DAV_CASE="$(basename "$0" .sh).$name"
+    "case_$name"
+  done
+  sc_pass
+}
+
+dav_step() {
+  DAV_STEP=$1
+  printf '=== %s\n' "$1" | tee -a "$DAV_LOGS/vdirsyncer.log" "$DAV_LOGS/addressbook.log" >/dev/null
+  # The server's log is marked by its line count: it writes it itself.
+  wc -l <"$DAV_LOGS/radicale.log" >"$SC_STATE/server.mark"
+  printf '=== %s (from line %s)\n' "$1" "$(($(cat "$SC_STATE/server.mark") + 1))" \
+    >>"$DAV_LOGS/steps.log"
+}
+
+dav_server_log_since() { tail -n +"$(($(cat "$SC_STATE/server.mark") + 1))" "$DAV_LOGS/radicale.log"; }
+
+dav_start() {
+  local port storage="$SC_STATE/radicale" deadline
+  port=$("$DAV_PYTHON" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  mkdir -p "$storage/collection-root/ann/book" "$DAV_FOLDER" "$SC_STATE/status"
+  # An address book collection, as a client's MKCOL would make it.
+  echo '{"tag": "VADDRESSBOOK"}' >"$storage/collection-root/ann/book/.Radicale.props"
+  cat >"$SC_STATE/radicale.conf" <<CONF
+[server]
+hosts = 127.0.0.1:$port
+[auth]
+type = none
+[rights]
+type = owner_only
+[storage]
+filesystem_folder = $storage
+[logging]
+level = info
+mask_passwords = True
+CONF
+  DAV_URL="http://127.0.0.1:$port/ann/book/"
+  "$RADICALE" --config "$SC_STATE/radicale.conf" >"$DAV_LOGS/radicale.log" 2>&1 &
+  DAV_PID=$!
+  deadline=$((SECONDS + 20))
+  until [ "$(curl -s -o /dev/null -w '%{http_code}' -u ann:secret -X PROPFIND "$DAV_URL")" = 207 ]; do
+    if ! kill -0 "$DAV_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      cat "$DAV_LOGS/radicale.log" >&2
+      echo "SKIP: Radicale did not start on 127.0.0.1:$port"
+      exit 77
+    fi
+    sleep 0.05
+  done
+  cat >"$SC_STATE/vdirsyncer.conf" <<CONF
+[general]
+status_path = "$SC_STATE/status/"
+
+[pair book]
+a = "book_local"
+b = "book_remote"
+collections = null
+
+[storage book_local]
+type = "filesystem"
+path = "$DAV_FOLDER"
+fileext = ".vcf"
+
+[storage book_remote]
+type = "carddav"
+url = "$DAV_URL"
+username = "ann"
+password = "secret"
+CONF
+  dav_step "vdirsyncer discover"
+  { yes 2>/dev/null || true; } | "$VDIRSYNCER" -c "$SC_STATE/vdirsyncer.conf" discover book >>"$DAV_LOGS/vdirsyncer.log" 2>&1 ||
+    { echo "SKIP: vdirsyncer cannot discover the address book"; exit 77; }
+}
+
+dav_vdirsyncer() {
+  "$VDIRSYNCER" -c "$SC_STATE/vdirsyncer.conf" sync >"$DAV_OUT" 2>&1
+  local status=$?
+  sed 's/^/vdirsyncer: /' "$DAV_OUT" >>"$DAV_LOGS/vdirsyncer.log"
+  [ "$status" -eq 0 ] || sc_fail "$DAV_STEP: vdirsyncer sync failed: $(cat "$DAV_OUT")"
+}
+
+dav_sync() {
+  "$SC_BINARY" sync "$BOOK" "$DAV_FOLDER" >"$DAV_OUT" 2>&1
+  DAV_STATUS=$?
+  { cat "$DAV_OUT"; echo "status $DAV_STATUS"; } >>"$DAV_LOGS/addressbook.log"
+  [ "$DAV_STATUS" -le 1 ] || sc_fail "$DAV_STEP: addressbook sync failed: $(cat "$DAV_OUT")"
+}
+
+dav_round() {
+  dav_vdirsyncer
+  dav_sync
+  local status=$DAV_STATUS report
+  report=$(cat "$DAV_OUT")
+  dav_vdirsyncer
+  DAV_STATUS=$status
+  printf '%s\n' "$report" >"$DAV_OUT"
+}
+
+dav_put() {
+  local name=$1 file=$2 etag=${3:-} condition
+  condition="If-None-Match: *"
+  [ -z "$etag" ] || condition="If-Match: $etag"
+  curl -s -o /dev/null -w '%{http_code}' -u ann:secret -X PUT -H "$condition" \
+    -H 'Content-Type: text/vcard; charset=utf-8' --data-binary @"$file" "$DAV_URL$name"
+}
+
+dav_delete() {
+  curl -s -o /dev/null -w '%{http_code}' -u ann:secret -X DELETE -H "If-Match: $2" "$DAV_URL$1"
+}
+
+dav_etag() {
+  curl -s -o /dev/null -D - -u ann:secret "$DAV_URL$1" | tr -d '\r' |
+    awk -F': ' 'tolower($1) == "etag" { print $2 }'
+}
+
+dav_get() { curl -s -u ann:secret "$DAV_URL$1"; }
+
+dav_names() {
+  "$DAV_PYTHON" - "$DAV_URL" <<'PYTHON'
+import base64, sys, urllib.parse, urllib.request
+import xml.etree.ElementTree as tree
+url = sys.argv[1]
+request = urllib.request.Request(url, method="PROPFIND", data=b'<propfind xmlns="DAV:"><prop>'
+                                 b'<getetag/></prop></propfind>', headers={
+    "Depth": "1", "Authorization": "Basic " + base64.b64encode(b"ann:secret").decode()})
+answer = tree.fromstring(urllib.request.urlopen(request).read())
+folder = urllib.parse.urlparse(url).path
+names = [urllib.parse.unquote(href.text)[len(folder):]
+         for href in answer.findall("{DAV:}response/{DAV:}href")]
+print("\n".join(sorted(name for name in names if name)))
+PYTHON
+}
+
+# Every file of the book, its state and the folder with its identity, time and size.
+dav_files() {
+  find "$SC_DIR" -type f -printf '%P %i %T@ %s\n' | sort
+}
+
+dav_expect_quiet_round() {
+  local before
+  before=$(dav_files)
+  dav_step "$1"
+  dav_round
+  [ "$DAV_STATUS" -eq 0 ] || [ "${2:-0}" -eq "$DAV_STATUS" ] ||
+    sc_fail "$DAV_STEP: the sync reported $(cat "$DAV_OUT")"
+  if sed -n "/^=== $DAV_STEP\$/,\$p" "$DAV_LOGS/vdirsyncer.log" | grep -qE 'Copying|Deleting'; then
+    sc_fail "$DAV_STEP: vdirsyncer carried something: $(sed -n "/^=== $DAV_STEP\$/,\$p" "$DAV_LOGS/vdirsyncer.log")"
+  fi
+  if dav_server_log_since | grep -qE '(PUT|DELETE|MKCOL|PROPPATCH) request'; then
+    sc_fail "$DAV_STEP: the server was asked to change something: $(dav_server_log_since)"
+  fi
+  [ "$(dav_files)" = "$before" ] || sc_fail "$DAV_STEP: files were written:
+$(diff <(echo "$before") <(dav_files))"
+}
