@@ -108,4 +108,14 @@ Sha1Digest sha1(std::string_view bytes) {
   return hash.finish();
 }
 
+std::string hex_of(const Sha1Digest& digest) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const std::uint8_t byte : digest) {
+    text.push_back(kDigits[byte >> 4U]);
+    text.push_back(kDigits[byte & 0x0FU]);
+  }
+  return text;
+}
+
 }  // namespace addressbook

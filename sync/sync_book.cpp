@@ -27,45 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far beyond the state of a full book and a folder of many thousand cards.
-constexpr std::size_t kMaxStateBytes = std::size_t{64} * 1024 * 1024;
 constexpr mode_t kStateMode = 0600;
 constexpr std::string_view kNothingWritten = "; nothing was written";
 
 std::string reason(const std::error_code& error) {
   return error.message();
-}
-
-// The whole of a small file. no_such_file_or_directory when there is none; file_too_large past
-// limit.
-std::error_code read_whole(const fs::path& path, std::size_t limit, std::string& bytes) {
-  const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (handle < 0) {
-    return {errno, std::generic_category()};
-  }
-  std::error_code error;
-  char chunk[65536];
-  bytes.clear();
-  for (;;) {
-    const ssize_t count = ::read(handle, chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count < 0) {
-      error = {errno, std::generic_category()};
-      break;
-    }
-    if (count == 0) {
-      break;
-    }
-    bytes.append(chunk, static_cast<std::size_t>(count));
-    if (bytes.size() > limit) {
-      error = std::make_error_code(std::errc::file_too_large);
-      break;
-    }
-  }
-  ::close(handle);
-  return error;
 }
 
 std::string plural(int count, std::string_view one, std::string_view many) {
@@ -174,12 +140,15 @@ class BookSync {
   }
 
   bool read_state() {
-    const std::error_code error = read_whole(state_path_, kMaxStateBytes, state_bytes_);
-    if (error == std::errc::no_such_file_or_directory) {
-      state_bytes_.clear();
+    SaveTarget target;
+    std::error_code error = files_.inspect(state_path_, target);
+    if (!error && target.kind == SaveTarget::Kind::missing) {
       return true;
     }
     state_found_ = true;
+    if (!error) {
+      error = files_.read(target, state_bytes_);
+    }
     if (error) {
       return fail(state_path_.string() + ": the state of the last sync cannot be read (" +
                   reason(error) + ")" + std::string(kNothingWritten));

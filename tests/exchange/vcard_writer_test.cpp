@@ -16,16 +16,6 @@
 namespace addressbook {
 namespace {
 
-std::string hex(const std::array<std::uint8_t, 20>& digest) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (const std::uint8_t byte : digest) {
-    text.push_back(kDigits[byte >> 4U]);
-    text.push_back(kDigits[byte & 0x0FU]);
-  }
-  return text;
-}
-
 TEST(Sha1, MatchesTheStandardDigestsAcrossBlockBoundaries) {
   struct Case {
     std::string text;
@@ -40,14 +30,14 @@ TEST(Sha1, MatchesTheStandardDigestsAcrossBlockBoundaries) {
       {std::string(1000, 'a'), "291e9a6c66994949b57ba5e650361e98fc36b1ba"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(hex(sha1(c.text)), c.digest) << "length " << c.text.size();
+    EXPECT_EQ(hex_of(sha1(c.text)), c.digest) << "length " << c.text.size();
     // Added in pieces, as a file is read, around and across the block size.
     for (const std::size_t piece : {1U, 7U, 63U, 64U, 65U}) {
       Sha1 hash;
       for (std::size_t start = 0; start < c.text.size(); start += piece) {
         hash.add(std::string_view(c.text).substr(start, piece));
       }
-      EXPECT_EQ(hex(hash.finish()), c.digest)
+      EXPECT_EQ(hex_of(hash.finish()), c.digest)
           << "length " << c.text.size() << ", pieces of " << piece;
     }
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace addressbook {
@@ -29,5 +30,8 @@ class Sha1 {
 
 // The SHA-1 digest of bytes.
 Sha1Digest sha1(std::string_view bytes);
+
+// A digest as 40 lower-case hex digits.
+std::string hex_of(const Sha1Digest& digest);
 
 }  // namespace addressbook

@@ -20,9 +20,6 @@ inline constexpr std::size_t kMaxCardFileName = 255;
 // khard keep have it, and names a file of the folder itself.
 bool is_card_file_name(std::string_view name);
 
-// A digest as 40 lower-case hex digits.
-std::string hex_of(const Sha1Digest& digest);
-
 // What one card file holds.
 struct CardFile {
   std::string hash;                // the SHA-1 of its bytes, in hex
