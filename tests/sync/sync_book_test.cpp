@@ -111,6 +111,20 @@ TEST_F(SyncBook, APhonesCardComesInWithItsLossesAndStaysAsItWas) {
   EXPECT_EQ(snapshot(folder_.path()), after);
 }
 
+TEST_F(SyncBook, RecordsWithBlanksAroundAndInsideComeBackAsTheyWentOut) {
+  // Each record must load back from the book as it was saved, and come back from its card,
+  // or every sync would take it for a new one.
+  write_bytes(book_, " Ann \t Hill \t-5\r\nBo b\tx\v y; z, \\w\t0\r\n-\t-\t999999999999999\r\n");
+  fs::create_directories(cards_);
+  write_bytes(cards_ / "eva.vcf",
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN: Eva  Lee \r\nADR:;;Sea Rd\\, 4 ;;;;\r\n"
+              "TEL:-7\r\nEND:VCARD\r\n");
+  ASSERT_NE(sync().status, SyncStatus::failed);
+  const Snapshot after = snapshot(folder_.path());
+  EXPECT_EQ(sync().lines, std::vector<std::string>{kSummaryOfNothing});
+  EXPECT_EQ(snapshot(folder_.path()), after);
+}
+
 TEST_F(SyncBook, AStateLostPairsTheBookAndTheFolderAgainWithoutCopies) {
   write_bytes(book_, kBook);
   ASSERT_EQ(sync().status, SyncStatus::agreed);
