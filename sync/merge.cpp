@@ -27,11 +27,6 @@ std::string shown_name(const BookRecord& record) {
   return "\"" + utf8_from_code_page(record.name) + "\"";
 }
 
-struct Incoming {
-  const FolderCard* card;
-  bool returning;  // its record left the book while the card changed
-};
-
 class Merge {
  public:
   Merge(const SyncState& last, const std::vector<BookRecord>& book,
@@ -142,7 +137,7 @@ class Merge {
     note(card.file, shown_name(card.entry->record) +
                         ": deleted in the book, but its card changed in the folder since the "
                         "last sync; the card wins and its contact comes back");
-    incoming_.push_back(Incoming{&card, true});
+    incoming_.push_back(&card);
   }
 
   // A record new to the sync: paired with a card that holds just that contact and belongs to
@@ -175,14 +170,10 @@ class Merge {
 
   void build_candidates() {
     candidates_built_ = true;
-    std::vector<const FolderCard*> unclaimed;
     for (const auto& [file, card] : cards_) {
       if (!used_.contains(file) && card->entry) {
-        unclaimed.push_back(card);
+        candidates_[key_of(card->entry->record)].push_back(card);
       }
-    }
-    for (const FolderCard* card : unclaimed) {
-      candidates_[key_of(card->entry->record)].push_back(card);
     }
   }
 
@@ -193,20 +184,20 @@ class Merge {
       const FolderCard* card = card_named(outside.file);
       if (card != nullptr && !used_.contains(card->file)) {
         used_.insert(card->file);
-        incoming_.push_back(Incoming{card, false});
+        incoming_.push_back(card);
       }
     }
     for (const auto& [file, card] : cards_) {
       if (!used_.contains(file)) {
-        incoming_.push_back(Incoming{card, false});
+        incoming_.push_back(card);
       }
     }
     const auto live = static_cast<std::size_t>(
         std::count_if(rows_.begin(), rows_.end(), [](const auto& row) { return row.has_value(); }));
     std::size_t room = static_cast<std::size_t>(kMaxEntries) -
                        std::min(live, static_cast<std::size_t>(kMaxEntries));
-    for (const Incoming& incoming : incoming_) {
-      const FolderCard& card = *incoming.card;
+    for (const FolderCard* incoming : incoming_) {
+      const FolderCard& card = *incoming;
       if (!card.entry) {
         note(card.file, card.problem + "; it stays in the folder, not in the book");
       } else if (room > 0) {
@@ -271,7 +262,7 @@ class Merge {
   std::vector<const FolderCard*> returning_;
   bool candidates_built_ = false;
   std::map<std::string, std::deque<const FolderCard*>> candidates_;
-  std::vector<Incoming> incoming_;
+  std::vector<const FolderCard*> incoming_;  // cards for the book's free rows, in turn
   SyncPlan plan_;
 };
 
