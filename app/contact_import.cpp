@@ -16,7 +16,6 @@
 #include "dbfile/save_file.h"
 #include "exchange/contact_entry.h"
 #include "exchange/csv_reader.h"
-#include "exchange/locale_text.h"
 #include "exchange/vcard_reader.h"
 #include "model/entry_table.h"
 
@@ -30,17 +29,6 @@ constexpr std::size_t kListedFields = 64;
 
 std::string counted(std::size_t count, std::string_view thing) {
   return std::to_string(count) + ' ' + std::string(thing) + (count == 1 ? "" : "s");
-}
-
-// One line of the report: a file's name as the command line gave it, then text of the
-// contacts, turned from UTF-8 into the locale's character set. One write per line: the error
-// stream is unbuffered, and an import may report a million lines.
-void say(const CommandStreams& streams, std::string_view where, std::string_view utf8 = {}) {
-  std::string line = "addressbook: ";
-  line.append(where);
-  line.append(text_in_code_set(utf8, streams.code_set));
-  line.push_back('\n');
-  streams.err << line;
 }
 
 // How many fields of each name without a place the contacts of one file had.

@@ -11,6 +11,7 @@
 #include "dbfile/database_table.h"
 #include "exchange/csv_writer.h"
 #include "exchange/entry_uid.h"
+#include "exchange/locale_text.h"
 #include "exchange/vcard_writer.h"
 #include "model/entry_table.h"
 
@@ -92,14 +93,6 @@ bool take_format(std::span<const std::string_view> arguments, std::size_t& index
   const std::optional<ContactFormat> named = value ? format_named(*value) : std::nullopt;
   if (named) format = *named;
   return named.has_value();
-}
-
-// One write per line: the error stream is unbuffered, and an import may report a million lines.
-void say(std::ostream& err, std::string_view message) {
-  std::string line = "addressbook: ";
-  line.append(message);
-  line.push_back('\n');
-  err << line;
 }
 
 int usage(std::ostream& err, std::string_view problem, std::string_view usage_line) {
@@ -250,6 +243,19 @@ int export_contacts(const ExportArguments& arguments, CommandStreams streams) {
 }
 
 }  // namespace
+
+void say(std::ostream& err, std::string_view message) {
+  std::string line = "addressbook: ";
+  line.append(message);
+  line.push_back('\n');
+  err << line;
+}
+
+void say(const CommandStreams& streams, std::string_view where, std::string_view utf8) {
+  std::string line(where);
+  line.append(text_in_code_set(utf8, streams.code_set));
+  say(streams.err, line);
+}
 
 std::optional<int> run_contacts_command(std::span<const std::string_view> arguments,
                                         CommandStreams streams, FileOperations& files) {

@@ -24,14 +24,6 @@ Status: 0 when both sides agree, 1 when something was reported, 2 for a
 usage or file error.
 )";
 
-// One write per line: the error stream is unbuffered.
-void say(std::ostream& err, std::string_view message) {
-  std::string line = "addressbook: ";
-  line.append(message);
-  line.push_back('\n');
-  err << line;
-}
-
 int usage(std::ostream& err, std::string_view problem) {
   say(err, problem);
   say(err, kSyncUsage);
@@ -62,8 +54,8 @@ int run_sync_command(std::span<const std::string_view> arguments, CommandStreams
     return usage(streams.err, "sync takes a database file and a folder");
   }
   const SyncResult result = sync_book(files, operands[0], operands[1]);
-  for (const std::string& line : result.lines) {
-    say(streams.err, line);
+  for (const SyncLine& line : result.lines) {
+    say(streams, line.where, line.utf8);
   }
   switch (result.status) {
     case SyncStatus::agreed:

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 
 #include "exchange/contact_entry.h"
 #include "exchange/name_uuid.h"
+#include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
 
 namespace addressbook {
@@ -17,11 +19,22 @@ CardEntry entry_of_card(const Contact& contact) {
   for (Loss& loss : entry.losses) {
     card.losses.push_back(std::move(loss.words));
   }
+  card.shown_name = contact.name.text.empty() ? std::string("(no name)")
+                                              : quoted_value(contact.name.text, contact.name.cut);
+  card.empty = entry.empty;
   return card;
 }
 
 std::string card_of_record(const std::string& uid, const BookRecord& record) {
   return vcard_of_entry(record.name, record.address, record.phone, uid);
+}
+
+BookRecord record_from_its_card(const BookRecord& record) {
+  VcardReader reader;
+  reader.feed(card_of_record("", record));
+  reader.finish();
+  const std::optional<Contact> contact = reader.take();
+  return contact ? entry_of_card(*contact).record : record;
 }
 
 std::string random_uid() {

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "dbfile/record_format.h"
-#include "exchange/code_page_text.h"
 #include "exchange/sha1.h"
 #include "model/entry_table.h"
 #include "sync/card_folder.h"
@@ -21,10 +20,6 @@ namespace {
 // Records are equal when their database records are: the bytes name them exactly.
 std::string key_of(const BookRecord& record) {
   return format_record(record.name, record.address, record.phone);
-}
-
-std::string shown_name(const BookRecord& record) {
-  return "\"" + utf8_from_code_page(record.name) + "\"";
 }
 
 class Merge {
@@ -134,23 +129,28 @@ class Merge {
       return;
     }
     ++plan_.counts.conflicts;
-    note(card.file, shown_name(card.entry->record) +
+    note(card.file, card.entry->shown_name +
                         ": deleted in the book, but its card changed in the folder since the "
                         "last sync; the card wins and its contact comes back");
     incoming_.push_back(&card);
   }
 
   // A record new to the sync: paired with a card that holds just that contact and belongs to
-  // no record yet, or else given a card of its own.
+  // no record yet, or else given a card of its own. A card this program wrote for the record
+  // holds it as import reads it back, which may differ (blanks around a name are dropped).
   void give_card(std::size_t row) {
     if (!candidates_built_) {
       build_candidates();
     }
     const BookRecord& record = *rows_[row];
-    std::deque<const FolderCard*>& cards = candidates_[key_of(record)];
-    if (!cards.empty()) {
-      const FolderCard& card = *cards.front();
-      cards.pop_front();
+    std::deque<const FolderCard*>* cards = &candidates_[key_of(record)];
+    if (cards->empty() && unclaimed_ > 0) {
+      cards = &candidates_[key_of(record_from_its_card(record))];
+    }
+    if (!cards->empty()) {
+      const FolderCard& card = *cards->front();
+      cards->pop_front();
+      --unclaimed_;
       used_.insert(card.file);
       synced_[row] = SyncedRecord{record, card.uid, card.file, card.hash};
       return;
@@ -173,6 +173,7 @@ class Merge {
     for (const auto& [file, card] : cards_) {
       if (!used_.contains(file) && card->entry) {
         candidates_[key_of(card->entry->record)].push_back(card);
+        ++unclaimed_;
       }
     }
   }
@@ -230,18 +231,11 @@ class Merge {
     return std::move(plan_);
   }
 
+  // A line for each loss, as import says it.
   void note_losses(const FolderCard& card) {
-    const CardEntry& entry = *card.entry;
-    if (entry.losses.empty()) {
-      return;
+    for (const std::string& loss : card.entry->losses) {
+      note(card.file, card.entry->shown_name + ": " + loss);
     }
-    std::string text = shown_name(entry.record) + ": ";
-    for (std::size_t index = 0; index < entry.losses.size(); ++index) {
-      if (index > 0) text.append("; ");
-      text.append(entry.losses[index]);
-    }
-    text.append(" (stored with what fits)");
-    note(card.file, std::move(text));
   }
 
   void note(const std::string& file, std::string text) {
@@ -261,7 +255,8 @@ class Merge {
   std::set<std::string> planned_files_;
   std::vector<const FolderCard*> returning_;
   bool candidates_built_ = false;
-  std::map<std::string, std::deque<const FolderCard*>> candidates_;
+  std::map<std::string, std::deque<const FolderCard*>> candidates_;  // by their record
+  std::size_t unclaimed_ = 0;                                        // cards in candidates_
   std::vector<const FolderCard*> incoming_;  // cards for the book's free rows, in turn
   SyncPlan plan_;
 };

@@ -66,17 +66,17 @@ class BookSync {
     }
     SyncResult result;
     for (const SyncNote& note : plan.notes) {
-      result.lines.push_back(note.file.empty() ? folder_shown_ + ": " + note.text
-                                               : shown_card(note.file) + ": " + note.text);
+      result.lines.push_back(
+          SyncLine{(note.file.empty() ? folder_shown_ : shown_card(note.file)) + ": ", note.text});
     }
     result.status = result.lines.empty() ? SyncStatus::agreed : SyncStatus::reported;
-    result.lines.push_back(summary_of(plan.counts));
+    result.lines.push_back(SyncLine{summary_of(plan.counts), ""});
     return result;
   }
 
  private:
   bool fail(std::string line) {
-    lines_.push_back(std::move(line));
+    lines_.push_back(SyncLine{std::move(line), ""});
     return false;
   }
 
@@ -222,7 +222,12 @@ class BookSync {
       card.hash = std::move(file.hash);
       if (file.contact) {
         card.uid = file.contact->uid.text;
-        card.entry = entry_of_card(*file.contact);
+        CardEntry entry = entry_of_card(*file.contact);
+        if (entry.empty) {
+          card.problem = entry.shown_name + ": it has no name, no address and no phone";
+        } else {
+          card.entry = std::move(entry);
+        }
       } else {
         card.problem = std::move(file.problem);
       }
@@ -339,7 +344,7 @@ class BookSync {
   std::string database_;
   std::string folder_shown_;  // as the user named it
   SaveTurn turn_;
-  std::vector<std::string> lines_;
+  std::vector<SyncLine> lines_;
 
   std::vector<BookRecord> book_;
   fs::path state_path_;

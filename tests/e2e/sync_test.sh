@@ -144,7 +144,7 @@ case_phone_card_keeps_everything() {
       dav_step "a phone's card, round 1"
       dav_round
       [ "$DAV_STATUS" -eq 1 ] || sc_fail "the losses of the phone's card were not reported"
-      grep -q 'book/phone-1.vcf: "Eva Phone": .*"+".* (stored with what fits)$' "$DAV_OUT" ||
+      grep -q 'book/phone-1.vcf: "Eva Phone": the leading + of +49 170 1234567 is not kept$' "$DAV_OUT" ||
         sc_fail "the losses are not said: $(cat "$DAV_OUT")"
     else
       dav_expect_quiet_round "a phone's card, round $round"

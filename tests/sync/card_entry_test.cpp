@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "exchange/sha1.h"
 #include "exchange/vcard_reader.h"
 #include "sync/card_folder.h"
+#include "sync/merge.h"
 
 namespace addressbook {
 namespace {
@@ -29,7 +31,7 @@ std::vector<BookRecord> tricky_records() {
   }
   std::vector<BookRecord> records = {
       {"Ann  Smith", "12 Hill St, Springfield; back\\yard", 0},
-      {" Ann ", "Hill", -5},
+      {" Ann ", " Hill ", -5},
       {"-", "-", 999999999999999},
       {"Bo", "a,b;c\\d:e", -99999999999999},
   };
@@ -40,16 +42,45 @@ std::vector<BookRecord> tricky_records() {
   return records;
 }
 
-TEST(CardEntry, EveryRecordComesBackFromItsOwnCardExactly) {
-  // A sync cut off after writing a card pairs the record with it again by this.
+TEST(CardEntry, ARecordComesBackFromItsOwnCardButForBlanksAroundItsAddress) {
   for (const BookRecord& record : tricky_records()) {
     const std::string card = card_of_record("0b8f7c1e-2d3a-4c5b-9e6f-7a8b9c0d1e2f", record);
     const std::vector<Contact> contacts = contacts_of(card);
     ASSERT_EQ(contacts.size(), 1U) << card;
     EXPECT_EQ(contacts[0].uid.text, "0b8f7c1e-2d3a-4c5b-9e6f-7a8b9c0d1e2f");
     const CardEntry entry = entry_of_card(contacts[0]);
-    EXPECT_EQ(entry.record, record) << card;
+    EXPECT_EQ(entry.record, record_from_its_card(record)) << card;
+    const auto trimmed = [](const std::string& text) {
+      return text.substr(text.find_first_not_of(' '),
+                         text.find_last_not_of(' ') - text.find_first_not_of(' ') + 1);
+    };
+    EXPECT_EQ(entry.record, (BookRecord{record.name, trimmed(record.address), record.phone}))
+        << card;
     EXPECT_TRUE(entry.losses.empty()) << card;
+  }
+}
+
+// A sync cut off after it wrote a record's card, or whose state was lost, finds the two again.
+TEST(CardEntry, EveryRecordIsPairedWithItsOwnCardWithoutAState) {
+  const std::vector<BookRecord> book = tricky_records();
+  std::vector<FolderCard> folder;
+  for (std::size_t index = 0; index < book.size(); ++index) {
+    const std::string uid = "uid-" + std::to_string(index);
+    const std::string card = card_of_record(uid, book[index]);
+    const std::vector<Contact> contacts = contacts_of(card);
+    ASSERT_EQ(contacts.size(), 1U);
+    folder.push_back(
+        FolderCard{uid + ".vcf", hex_of(sha1(card)), uid, entry_of_card(contacts[0]), ""});
+  }
+  const SyncPlan plan = merge_book_and_folder(SyncState{"cards", {}, {}}, book, folder,
+                                              [] { return std::string("new"); });
+  EXPECT_EQ(plan.book, book);
+  EXPECT_TRUE(plan.writes.empty());
+  EXPECT_TRUE(plan.removals.empty());
+  EXPECT_EQ(plan.counts, SyncCounts{});
+  ASSERT_EQ(plan.state.records.size(), book.size());
+  for (std::size_t index = 0; index < book.size(); ++index) {
+    EXPECT_EQ(plan.state.records[index].file, "uid-" + std::to_string(index) + ".vcf");
   }
 }
 
@@ -65,6 +96,8 @@ TEST(CardEntry, APhonesCardIsStoredAsImportStoresItWithItsLossesSaid) {
                               "no address: stored as \"-\"",
                               "kept the mobile number 491701234567; left out 0221 123456 (home)",
                               "the leading + of +49 170 1234567 is not kept"}));
+  EXPECT_EQ(entry.shown_name, "\"Eva Phone\"");
+  EXPECT_FALSE(entry.empty);
 }
 
 TEST(CardEntry, NewUidsAreRandomVersionFourUuidsThatNameACardFile) {

@@ -22,8 +22,9 @@ const BookRecord kCid{"Cid Lee", "Oak Lane 3", -5};
 const BookRecord kDee{"Dee", "-", 0};
 // A phone-made card: +49 170 1234567 and a second number, stored as the table can.
 const BookRecord kEva{"Eva", "Berlin", 491701234567};
-const std::vector<std::string> kEvaLosses = {"a leading \"+\" the number cannot keep",
-                                             "several phone numbers (the first is used)"};
+const std::vector<std::string> kEvaLosses = {
+    "kept the mobile number 491701234567; left out 0221123456 (home)",
+    "the leading + of +49 170 1234567 is not kept"};
 
 // A card's digest stands for its bytes: a file and how often it was edited.
 std::string hash_of(const std::string& file, int version) {
@@ -33,7 +34,7 @@ std::string hash_of(const std::string& file, int version) {
 FolderCard card(const std::string& file, int version, const BookRecord& record,
                 std::vector<std::string> losses = {}) {
   return FolderCard{file, hash_of(file, version), "uid-" + file,
-                    CardEntry{record, std::move(losses)}, ""};
+                    CardEntry{record, std::move(losses), "\"" + record.name + "\"", false}, ""};
 }
 
 FolderCard unreadable(const std::string& file, int version) {
@@ -218,9 +219,7 @@ const MergeCase kCases[] = {
      counts(1, 0, 0, 0, 0),
      {{kEva, "eva.vcf"}},
      {},
-     {{"eva.vcf",
-       "\"Eva\": a leading \"+\" the number cannot keep; several phone numbers (the "
-       "first is used) (stored with what fits)"}}},
+     {{"eva.vcf", "\"Eva\": " + kEvaLosses[0]}, {"eva.vcf", "\"Eva\": " + kEvaLosses[1]}}},
     {"a card read in with losses is never written back from its record",
      state_of({synced(kEva, "eva.vcf", 1)}),
      {kEva},
@@ -240,9 +239,7 @@ const MergeCase kCases[] = {
      counts(0, 0, 1, 0, 0),
      {{BookRecord{"Eva", "Hamburg", 491701234567}, "eva.vcf"}},
      {},
-     {{"eva.vcf",
-       "\"Eva\": a leading \"+\" the number cannot keep; several phone numbers (the "
-       "first is used) (stored with what fits)"}}},
+     {{"eva.vcf", "\"Eva\": " + kEvaLosses[0]}, {"eva.vcf", "\"Eva\": " + kEvaLosses[1]}}},
     {"identical records get a card each",
      state_of({}),
      {kAnn, kAnn, kAnn},

@@ -51,6 +51,13 @@ std::vector<std::string> card_names(const fs::path& folder) {
   return names;
 }
 
+// The lines a sync said, each whole.
+std::vector<std::string> said(const SyncResult& result) {
+  std::vector<std::string> lines;
+  for (const SyncLine& line : result.lines) lines.push_back(line.where + line.utf8);
+  return lines;
+}
+
 class SyncBook : public ::testing::Test {
  protected:
   SyncResult sync() { return sync_book(files_, book_.string(), cards_.string()); }
@@ -67,7 +74,7 @@ TEST_F(SyncBook, AFirstSyncWritesACardForEachRecordAndASecondWritesNothing) {
   const Snapshot before = snapshot(folder_.path());
   const SyncResult first = sync();
   EXPECT_EQ(first.status, SyncStatus::agreed);
-  EXPECT_EQ(first.lines,
+  EXPECT_EQ(said(first),
             std::vector<std::string>{"0 records added, 0 removed, 0 replaced; 3 cards written, 0 "
                                      "removed; 0 conflicts; 0 cards outside the book"});
   // The folder is made only for the user, as are the cards and the state.
@@ -85,7 +92,7 @@ TEST_F(SyncBook, AFirstSyncWritesACardForEachRecordAndASecondWritesNothing) {
 
   const SyncResult second = sync();
   EXPECT_EQ(second.status, SyncStatus::agreed);
-  EXPECT_EQ(second.lines, std::vector<std::string>{kSummaryOfNothing});
+  EXPECT_EQ(said(second), std::vector<std::string>{kSummaryOfNothing});
   EXPECT_EQ(snapshot(folder_.path()), after);
 }
 
@@ -95,12 +102,14 @@ TEST_F(SyncBook, APhonesCardComesInWithItsLossesAndStaysAsItWas) {
   write_bytes(cards_ / "phone-1.vcf", kPhoneCard);
   const SyncResult first = sync();
   EXPECT_EQ(first.status, SyncStatus::reported);
-  EXPECT_EQ(first.lines,
+  EXPECT_EQ(said(first),
             (std::vector<std::string>{
+                (cards_ / "phone-1.vcf").string() + ": \"Eva Phone\": no address: stored as \"-\"",
                 (cards_ / "phone-1.vcf").string() +
-                    ": \"Eva Phone\": no address: stored as \"-\"; kept the mobile number "
-                    "491701234567; left out 0221 123456 (home); the leading + of +49 170 1234567 "
-                    "is not kept (stored with what fits)",
+                    ": \"Eva Phone\": kept the mobile number 491701234567; left out 0221 123456 "
+                    "(home)",
+                (cards_ / "phone-1.vcf").string() +
+                    ": \"Eva Phone\": the leading + of +49 170 1234567 is not kept",
                 "1 record added, 0 removed, 0 replaced; 1 card written, 0 removed; 0 conflicts; 0 "
                 "cards outside the book"}));
   EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nEva Phone\t-\t491701234567\r\n");
@@ -121,7 +130,7 @@ TEST_F(SyncBook, RecordsWithBlanksAroundAndInsideComeBackAsTheyWentOut) {
               "TEL:-7\r\nEND:VCARD\r\n");
   ASSERT_NE(sync().status, SyncStatus::failed);
   const Snapshot after = snapshot(folder_.path());
-  EXPECT_EQ(sync().lines, std::vector<std::string>{kSummaryOfNothing});
+  EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing});
   EXPECT_EQ(snapshot(folder_.path()), after);
 }
 
@@ -131,7 +140,7 @@ TEST_F(SyncBook, AStateLostPairsTheBookAndTheFolderAgainWithoutCopies) {
   const std::vector<std::string> cards = card_names(cards_);
   const std::string state = read_bytes(state_);
   fs::remove(state_);
-  EXPECT_EQ(sync().lines, std::vector<std::string>{kSummaryOfNothing});
+  EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing});
   EXPECT_EQ(card_names(cards_), cards);
   EXPECT_EQ(read_bytes(book_), kBook);
   EXPECT_EQ(fs::file_size(state_), state.size());
@@ -145,7 +154,7 @@ TEST_F(SyncBook, ABookThatCouldNotBeSavedIsCarriedOnByTheNextSync) {
   FailingFileOperations failing(Step::rename, 1);
   const SyncResult failed = sync_book(failing, book_.string(), cards_.string());
   EXPECT_EQ(failed.status, SyncStatus::failed);
-  EXPECT_EQ(failed.lines, std::vector<std::string>{
+  EXPECT_EQ(said(failed), std::vector<std::string>{
                               book_.string() + ": the database file could not be written; it is "
                                                "as it was, and the next sync carries on from the "
                                                "folder as written"});
@@ -154,7 +163,7 @@ TEST_F(SyncBook, ABookThatCouldNotBeSavedIsCarriedOnByTheNextSync) {
   EXPECT_EQ(sync().status, SyncStatus::reported);
   EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nCid\tOak\t3\r\nEva Phone\t-\t491701234567\r\n");
   EXPECT_EQ(card_names(cards_).size(), 3U);
-  EXPECT_EQ(sync().lines, std::vector<std::string>{kSummaryOfNothing});
+  EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing});
 }
 
 TEST_F(SyncBook, WhatCannotBeSyncedSafelyStopsItBeforeAnythingIsWritten) {
@@ -206,7 +215,7 @@ TEST_F(SyncBook, WhatCannotBeSyncedSafelyStopsItBeforeAnythingIsWritten) {
     const Snapshot before = snapshot(folder_.path());
     const SyncResult result = sync();
     EXPECT_EQ(result.status, SyncStatus::failed) << c.what;
-    EXPECT_EQ(result.lines, std::vector<std::string>{c.line}) << c.what;
+    EXPECT_EQ(said(result), std::vector<std::string>{c.line}) << c.what;
     EXPECT_EQ(snapshot(folder_.path()), before) << c.what;
     // Put back as it was.
     write_bytes(book_, kBook);
@@ -216,12 +225,12 @@ TEST_F(SyncBook, WhatCannotBeSyncedSafelyStopsItBeforeAnythingIsWritten) {
       if (entry.path().extension() == ".vcf")
         fs::rename(entry.path(), cards_ / entry.path().filename());
     }
-    ASSERT_EQ(sync().lines, std::vector<std::string>{kSummaryOfNothing}) << c.what;
+    ASSERT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing}) << c.what;
   }
   // The state names the folder it was made with.
   const SyncResult other = sync_book(files_, book_.string(), (folder_ / "other").string());
   EXPECT_EQ(other.status, SyncStatus::failed);
-  EXPECT_EQ(other.lines, std::vector<std::string>{
+  EXPECT_EQ(said(other), std::vector<std::string>{
                              (folder_ / "other").string() + ": the book was last synced with " +
                              fs::canonical(cards_).string() +
                              ", not with this folder; nothing was written (remove " +

@@ -17,6 +17,13 @@ struct CommandStreams {
   std::string_view code_set = "UTF-8";  // of the user's locale, for the text of err
 };
 
+// One line on the error stream: "addressbook: " and the message. One write per line: the error
+// stream is unbuffered, and an import may report a million lines.
+void say(std::ostream& err, std::string_view message);
+// The same with where as it is (a file's name as the command line gave it), then text of the
+// contacts, turned from UTF-8 into the locale's character set.
+void say(const CommandStreams& streams, std::string_view where, std::string_view utf8 = {});
+
 inline constexpr int kStatusExact = 0;
 inline constexpr int kStatusReported = 1;  // something was reported: a contact or a record
 inline constexpr int kStatusUsageOrFile = 2;

@@ -14,9 +14,15 @@ enum class SyncStatus {
   failed,    // a usage or file error
 };
 
+// One line of what a sync says.
+struct SyncLine {
+  std::string where;  // as it is: a path as given, a message
+  std::string utf8;   // text of a contact, in UTF-8
+};
+
 struct SyncResult {
   SyncStatus status = SyncStatus::failed;
-  std::vector<std::string> lines;  // what to say, a line each; the summary comes last
+  std::vector<SyncLine> lines;  // what to say, a line each; the summary comes last
 };
 
 // Makes the database file and the folder of cards agree, each as the other changed since their
