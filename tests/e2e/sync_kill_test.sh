@@ -84,7 +84,7 @@ for point in "${points[@]}"; do
   done
 done
 echo "kill runs: $runs at ${#points[@]} system calls of the writing ($(printf '%s\n' "${points[@]}" |
-  cut -d: -f1 | sort | uniq -c | awk '{ printf "%s%s %d", NR > 1 ? ", " : "", $2, $1 }')), each" \
+  cut -d: -f1 | sort | uniq -c | awk '{ printf "%s%s %d", (NR > 1 ? ", " : ""), $2, $1 }')), each" \
   "followed by a clean sync; runs that did not end as the undisturbed sync: $wrong"
 [ "$wrong" -eq 0 ] || sc_fail "$wrong killed syncs did not converge"
 
