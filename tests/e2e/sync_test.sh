@@ -72,6 +72,7 @@ case_sync_up() {
 case_card_edited_on_the_server() {
   dav_start
   sync_up $'Ann\tHill\t5551234' $'Bob\tDale\t5559876' $'Cid\tOak\t7'
+  dav_step "a card edited on the server"
   local name etag
   name=$(card_named Bob)
   etag=$(dav_etag "$name")
@@ -83,7 +84,6 @@ case_card_edited_on_the_server() {
   local status
   status=$(dav_put "$name" "$SC_STATE/edited.vcf" "$etag")
   [ "$status" = 201 ] || [ "$status" = 204 ] || sc_fail "PUT with If-Match: $status"
-  dav_step "a card edited on the server"
   dav_round
   expect_logged vdirsyncer 'Copying \(updating\) item .* to book_local' 1
   expect_book $'Ann\tHill\t5551234' $'Bob\t12 Sea Rd\t5559876' $'Cid\tOak\t7'
@@ -95,11 +95,11 @@ case_card_edited_on_the_server() {
 case_card_deleted_on_the_server() {
   dav_start
   sync_up $'Ann\tHill\t5551234' $'Bob\tDale\t5559876' $'Cid\tOak\t7'
+  dav_step "a card deleted on the server"
   local name
   name=$(card_named Ann)
   [ "$(dav_delete "$name" "$(dav_etag "$name")")" = 200 ] ||
     [ "$(dav_names | grep -c "$name")" -eq 0 ] || sc_fail "the server kept the card it deleted"
-  dav_step "a card deleted on the server"
   dav_round
   expect_logged vdirsyncer 'Deleting item .* from book_local' 1
   expect_book $'Bob\tDale\t5559876' $'Cid\tOak\t7'
@@ -136,12 +136,12 @@ case_phone_card_keeps_everything() {
     'TEL;type=HOME;type=VOICE:0221 123456' 'BDAY:1990-05-17' 'NOTE:Met at the fair' \
     "PHOTO;ENCODING=b;TYPE=JPEG:$(seq 1 400 | base64 -w 0)" \
     'END:VCARD' >"$SC_STATE/phone.vcf"
+  dav_step "a phone's card, round 1"
   [ "$(dav_put phone-1.vcf "$SC_STATE/phone.vcf")" = 201 ] || sc_fail "the server refused the card"
   local original round
   original=$(dav_get phone-1.vcf | tr -d '\r' | sort)
   for round in 1 2 3 4 5; do
     if [ "$round" -eq 1 ]; then
-      dav_step "a phone's card, round 1"
       dav_round
       [ "$DAV_STATUS" -eq 1 ] || sc_fail "the losses of the phone's card were not reported"
       grep -q 'book/phone-1.vcf: "Eva Phone": the leading + of +49 170 1234567 is not kept$' "$DAV_OUT" ||
@@ -161,6 +161,7 @@ case_phone_card_keeps_everything() {
 
 case_full_book_deletes_nothing() {
   dav_start
+  dav_step "120 cards and a book of 100, round 1"
   local index round
   for ((index = 1; index <= 120; index++)); do
     printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p%03d\r\nFN:Person %03d\r\nADR:;;%d Hill St;;;;\r\nTEL:555%04d\r\nEND:VCARD\r\n' \
@@ -169,7 +170,6 @@ case_full_book_deletes_nothing() {
   done
   for round in 1 2 3; do
     if [ "$round" -eq 1 ]; then
-      dav_step "120 cards and a book of 100, round 1"
       dav_round
     else
       dav_expect_quiet_round "120 cards and a book of 100, round $round" 1
