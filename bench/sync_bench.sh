@@ -2,12 +2,15 @@
 # Sync figures: time and peak resident memory of a sync of 100 contacts, once with nothing
 # changed and once with every card changed in the folder, beside cat of the same folder as the
 # floor of any reader of it.
+#   bench/sync_bench.sh PROGRAM [--quick]
+# --quick: one run each, to see that it runs.
 set -euo pipefail
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 folder=$(mktemp -d "${TMPDIR:-/tmp}/addressbook-sync-bench.XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 cd "$folder"
 runs=50
+[ "${2:-}" = --quick ] && runs=1
 
 # Peak memory of one run in KB, from /usr/bin/time -v.
 peak_kb() {
