@@ -30,17 +30,16 @@
 # With ADDRESSBOOK_E2E_LOGS set to a folder, the logs of each script (or case) are kept there.
 
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/radicale_lib.sh"
 
-RADICALE=/usr/bin/radicale
 VDIRSYNCER=/usr/bin/vdirsyncer
-# Debian's own Python runs both, whatever python3 comes first on the path.
-DAV_PYTHON=/usr/bin/python3
+# Debian's own Python runs vdirsyncer too, whatever python3 comes first on the path.
+DAV_PYTHON=$RADICALE_PYTHON
 DAV_LOGS="$SC_STATE/logs"
 DAV_FOLDER="$SC_DIR/contacts/book"
 BOOK="$SC_DIR/book.txt"
 DAV_OUT="$SC_STATE/step.out"
 DAV_STATUS=
-DAV_PID=
 DAV_URL=
 DAV_STEP=
 DAV_CASE=${DAV_CASE:-$(basename "$0" .sh)}
@@ -52,9 +51,9 @@ done
 command -v curl >/dev/null || { echo "SKIP: needs curl"; exit 77; }
 
 dav_cleanup() {
-  if [ -n "$DAV_PID" ]; then
-    kill "$DAV_PID" 2>/dev/null
-    wait "$DAV_PID" 2>/dev/null
+  if [ -n "$RADICALE_PID" ]; then
+    kill "$RADICALE_PID" 2>/dev/null
+    wait "$RADICALE_PID" 2>/dev/null
   fi
   if [ -n "${ADDRESSBOOK_E2E_LOGS:-}" ]; then
     mkdir -p "$ADDRESSBOOK_E2E_LOGS/$DAV_CASE"
@@ -88,36 +87,16 @@ dav_step() {
 dav_server_log_since() { tail -n +"$(($(cat "$SC_STATE/server.mark") + 1))" "$DAV_LOGS/radicale.log"; }
 
 dav_start() {
-  local port storage="$SC_STATE/radicale" deadline
-  port=$("$DAV_PYTHON" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  local storage="$SC_STATE/radicale"
   mkdir -p "$storage/collection-root/ann/book" "$DAV_FOLDER" "$SC_STATE/status"
   # An address book collection, as a client's MKCOL would make it.
   echo '{"tag": "VADDRESSBOOK"}' >"$storage/collection-root/ann/book/.Radicale.props"
-  cat >"$SC_STATE/radicale.conf" <<CONF
-[server]
-hosts = 127.0.0.1:$port
-[auth]
-type = none
-[rights]
-type = owner_only
-[storage]
-filesystem_folder = $storage
-[logging]
-level = info
-mask_passwords = True
-CONF
-  DAV_URL="http://127.0.0.1:$port/ann/book/"
-  "$RADICALE" --config "$SC_STATE/radicale.conf" >"$DAV_LOGS/radicale.log" 2>&1 &
-  DAV_PID=$!
-  deadline=$((SECONDS + 20))
-  until [ "$(curl -s -o /dev/null -w '%{http_code}' -u ann:secret -X PROPFIND "$DAV_URL")" = 207 ]; do
-    if ! kill -0 "$DAV_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
-      cat "$DAV_LOGS/radicale.log" >&2
-      echo "SKIP: Radicale did not start on 127.0.0.1:$port"
-      exit 77
-    fi
-    sleep 0.05
-  done
+  if ! radicale_start "$storage" "$DAV_LOGS/radicale.log" info; then
+    cat "$DAV_LOGS/radicale.log" >&2
+    echo "SKIP: Radicale did not start on 127.0.0.1:$RADICALE_PORT"
+    exit 77
+  fi
+  DAV_URL="http://127.0.0.1:$RADICALE_PORT/ann/book/"
   cat >"$SC_STATE/vdirsyncer.conf" <<CONF
 [general]
 status_path = "$SC_STATE/status/"

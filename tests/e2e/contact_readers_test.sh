@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # shellcheck source=tests/e2e/scripted_lib.sh disable=SC2317  # the cases run by name
+# shellcheck source=tests/e2e/radicale_lib.sh
 # Exports against vCard readers and writers nobody here wrote: Perl's Text::vCard and
 # Evolution's parser (EBookContacts through python3-gi) read every exported card with its
 # name, address and phone, and the cards they write import exactly; Radicale, started here on
 # 127.0.0.1, takes every card of a book with identical records (no UID conflict). Each case
 # is skipped (77) where its reader is missing.
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/radicale_lib.sh"
 
 # Debian's own Python, where python3-gi lives, whatever python3 comes first on the path.
 python=/usr/bin/python3
@@ -135,46 +137,18 @@ PYTHON
 }
 
 case_radicale() {
-  command -v radicale >/dev/null || {
-    echo "SKIP: needs radicale"
+  [ -x "$RADICALE" ] || {
+    echo "SKIP: needs $RADICALE"
     exit 77
   }
   make_book
-  local port
-  port=$("$python" -c 'import socket
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-  cat >radicale.conf <<EOF
-[server]
-hosts = 127.0.0.1:$port
-[auth]
-type = none
-[rights]
-type = owner_only
-[storage]
-filesystem_folder = $PWD/collections
-[logging]
-level = warning
-EOF
-  radicale --config radicale.conf >radicale.log 2>&1 &
-  radicale_pid=$!
   # The case runs in a shell of its own, whose end stops the server.
-  trap 'kill "$radicale_pid" 2>/dev/null; wait "$radicale_pid" 2>/dev/null' EXIT
-  "$python" - "$port" "$radicale_pid" <<'PYTHON' 2>"$SC_ERR" || sc_fail "Radicale: $(cat radicale.log)"
-import http.client, os, socket, sys, time
+  trap 'kill "$RADICALE_PID" 2>/dev/null; wait "$RADICALE_PID" 2>/dev/null' EXIT
+  radicale_start "$PWD/collections" radicale.log warning || sc_fail "Radicale: $(cat radicale.log)"
+  "$python" - "$RADICALE_PORT" <<'PYTHON' 2>"$SC_ERR" || sc_fail "Radicale: $(cat radicale.log)"
+import http.client, sys
 
-port, pid = int(sys.argv[1]), int(sys.argv[2])
-deadline = time.monotonic() + 30
-while True:
-    try:
-        socket.create_connection(("127.0.0.1", port), timeout=1).close()
-        break
-    except OSError:
-        os.kill(pid, 0)  # gone: the server did not start
-        if time.monotonic() > deadline:
-            raise SystemExit("Radicale does not answer")
-        time.sleep(0.05)
+port = int(sys.argv[1])
 
 def request(method, path, body=b"", **headers):
     # Any user and password do, as one owns the collection.
