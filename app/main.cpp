@@ -20,8 +20,8 @@
 #include "console/backend/piped_input.h"
 #include "console/clock.h"
 #include "console/program_exit.h"
-#include "dbfile/database_path.h"
 #include "dbfile/posix_file_operations.h"
+#include "text/code_set.h"
 
 namespace {
 

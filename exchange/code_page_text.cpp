@@ -7,6 +7,7 @@
 
 #include "exchange/letter_folding.h"
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace addressbook {
 
@@ -15,7 +16,6 @@ namespace {
 constexpr char kStandIn = '?';
 constexpr char32_t kFirstAscii = 0x20;
 constexpr char32_t kLastAscii = 0x7E;
-constexpr unsigned kHighestCharacter = 0x10FFFF;
 
 // Bytes that end a field, a record or the data when a database file is read back, and the
 // zero byte that ends a table text.
@@ -39,77 +39,7 @@ void note_once(std::u32string& characters, char32_t character) {
   }
 }
 
-bool continuation(std::string_view text, std::size_t position) {
-  return position < text.size() && (static_cast<std::uint8_t>(text[position]) & 0xC0U) == 0x80U;
-}
-
 }  // namespace
-
-std::string utf8_from_code_page(std::string_view bytes) {
-  return glyphs_as_utf8(bytes);
-}
-
-char32_t next_utf8(std::string_view text, std::size_t& position, bool& invalid) {
-  const auto lead = static_cast<std::uint8_t>(text[position]);
-  std::size_t length = 1;
-  char32_t value = lead;
-  char32_t smallest = 0;
-  if (lead >= 0xF0U && lead <= 0xF4U) {
-    length = 4;
-    value = lead & 0x07U;
-    smallest = 0x10000;
-  } else if (lead >= 0xE0U && lead <= 0xEFU) {
-    length = 3;
-    value = lead & 0x0FU;
-    smallest = 0x800;
-  } else if (lead >= 0xC2U && lead <= 0xDFU) {
-    length = 2;
-    value = lead & 0x1FU;
-    smallest = 0x80;
-  } else if (lead >= 0x80U) {
-    ++position;
-    invalid = true;
-    return kReplacementCharacter;
-  }
-  for (std::size_t index = 1; index < length; ++index) {
-    if (!continuation(text, position + index)) {
-      ++position;
-      invalid = true;
-      return kReplacementCharacter;
-    }
-    value = (value << 6U) | (static_cast<std::uint8_t>(text[position + index]) & 0x3FU);
-  }
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  if (value < smallest || surrogate || value > kHighestCharacter) {
-    ++position;
-    invalid = true;
-    return kReplacementCharacter;
-  }
-  position += length;
-  return value;
-}
-
-std::string valid_utf8(std::string_view bytes, bool& invalid) {
-  // Most text is ASCII throughout, and is UTF-8 as it is.
-  std::size_t position = static_cast<std::size_t>(
-      std::find_if(bytes.begin(), bytes.end(),
-                   [](char byte) { return static_cast<std::uint8_t>(byte) >= 0x80U; }) -
-      bytes.begin());
-  std::string text(bytes.substr(0, position));
-  text.reserve(bytes.size());
-  while (position < bytes.size()) {
-    const std::size_t start = position;
-    bool bad = false;
-    const char32_t character = next_utf8(bytes, position, bad);
-    if (bad) {
-      invalid = true;
-      append_utf8(text, character);
-    } else {
-      text.append(bytes.substr(start, position - start));
-    }
-  }
-  return text;
-}
 
 CodePageText code_page_from_utf8(std::string_view utf8) {
   CodePageText result;
@@ -172,16 +102,6 @@ std::string utf8_from_windows_1252(std::string_view bytes, bool& invalid) {
     append_utf8(text, character);
   }
   return text;
-}
-
-std::string_view without_cut_character(std::string_view bytes) {
-  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-    const auto byte = static_cast<std::uint8_t>(bytes[bytes.size() - back]);
-    if ((byte & 0xC0U) == 0x80U) continue;
-    const std::size_t length = byte >= 0xF0U ? 4 : byte >= 0xE0U ? 3 : byte >= 0xC0U ? 2 : 1;
-    return length > back ? bytes.substr(0, bytes.size() - back) : bytes;
-  }
-  return bytes;
 }
 
 std::string utf8_from_unnamed(std::string_view bytes, bool& invalid) {

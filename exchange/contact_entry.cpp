@@ -9,6 +9,7 @@
 #include "exchange/code_page_text.h"
 #include "model/entry_table.h"
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace addressbook {
 
@@ -20,10 +21,6 @@ constexpr std::size_t kShownBytes = 60;
 
 bool is_digit(char byte) {
   return byte >= '0' && byte <= '9';
-}
-
-bool continuation_byte(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
 }
 
 std::string_view kind_word(ValueKind kind) {
@@ -78,7 +75,7 @@ std::string changed_words(std::string_view field, const ContactText& text,
     reasons.emplace_back("\"?\" for bytes that are not text");
   }
   std::string words = "the " + std::string(field) + ' ' + quoted_value(text.text, text.cut) +
-                      " is stored as " + quoted_value(utf8_from_code_page(stored)) + " (";
+                      " is stored as " + quoted_value(glyphs_as_utf8(stored)) + " (";
   for (std::size_t index = 0; index < reasons.size(); ++index) {
     if (index > 0) words.append("; ");
     words.append(reasons[index]);
@@ -111,7 +108,7 @@ std::string table_text(const ContactText& text, const TextField& field, std::vec
     std::string words = "the " + std::string(field.noun) + " is cut to its first " +
                         std::to_string(field.limit) + " characters";
     // A name is short enough to show what is left of it.
-    if (field.limit <= kNameLimit) words += ": " + quoted_value(utf8_from_code_page(stored));
+    if (field.limit <= kNameLimit) words += ": " + quoted_value(glyphs_as_utf8(stored));
     losses.push_back({field.cut, std::move(words)});
   }
   return stored;
@@ -285,7 +282,7 @@ std::string phone_digits(std::string_view text) {
 
 std::string shown_value(std::string_view text, bool cut) {
   std::size_t end = std::min(text.size(), kShownBytes);
-  while (end < text.size() && end > 0 && continuation_byte(text[end])) --end;
+  while (end < text.size() && end > 0 && is_utf8_continuation(text[end])) --end;
   std::string shown;
   for (const char byte : text.substr(0, end)) {
     shown.push_back(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F ? '?' : byte);

@@ -6,6 +6,7 @@
 #include "exchange/blanks.h"
 #include "exchange/code_page_text.h"
 #include "exchange/contact_entry.h"
+#include "text/utf8.h"
 
 namespace addressbook {
 

@@ -1,6 +1,6 @@
 #include "exchange/csv_writer.h"
 
-#include "exchange/code_page_text.h"
+#include "text/cp437.h"
 
 namespace addressbook {
 
@@ -27,8 +27,8 @@ std::string csv_field(std::string_view text) {
 }
 
 std::string csv_row_of_entry(std::string_view name, std::string_view address, std::int64_t phone) {
-  return csv_field(utf8_from_code_page(name)) + ',' + csv_field(utf8_from_code_page(address)) +
-         ',' + std::to_string(phone) + "\r\n";
+  return csv_field(glyphs_as_utf8(name)) + ',' + csv_field(glyphs_as_utf8(address)) + ',' +
+         std::to_string(phone) + "\r\n";
 }
 
 }  // namespace addressbook

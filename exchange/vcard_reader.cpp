@@ -8,6 +8,7 @@
 #include "exchange/code_page_text.h"
 #include "exchange/contact_entry.h"
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace addressbook {
 

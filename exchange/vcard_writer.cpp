@@ -3,17 +3,14 @@
 #include <cstddef>
 
 #include "exchange/blanks.h"
-#include "exchange/code_page_text.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace addressbook {
 
 namespace {
 
 constexpr std::size_t kFoldedLineBytes = 75;
-
-bool starts_utf8_character(char byte) {
-  return (static_cast<std::uint8_t>(byte) & 0xC0U) != 0x80U;
-}
 
 // Family name and given name for N: the last word of the name is taken as the family name and
 // the words before it as the given name, as the name has no structure of its own; neither
@@ -22,11 +19,10 @@ std::string structured_name(std::string_view name) {
   name = without_blanks_around(name);
   const std::size_t blank = name.find_last_of(' ');
   if (blank == std::string_view::npos) {
-    return escape_vcard_text(utf8_from_code_page(name)) + ";;;;";
+    return escape_vcard_text(glyphs_as_utf8(name)) + ";;;;";
   }
-  return escape_vcard_text(utf8_from_code_page(name.substr(blank + 1))) + ';' +
-         escape_vcard_text(utf8_from_code_page(without_blanks_around(name.substr(0, blank)))) +
-         ";;;";
+  return escape_vcard_text(glyphs_as_utf8(name.substr(blank + 1))) + ';' +
+         escape_vcard_text(glyphs_as_utf8(without_blanks_around(name.substr(0, blank)))) + ";;;";
 }
 
 }  // namespace
@@ -60,7 +56,7 @@ std::string fold_vcard_line(std::string_view line) {
   std::size_t start = 0;
   while (line.size() - start > room) {
     std::size_t end = start + room;
-    while (end > start && !starts_utf8_character(line[end])) {
+    while (end > start && is_utf8_continuation(line[end])) {
       --end;
     }
     folded.append(line.substr(start, end - start));
@@ -77,9 +73,9 @@ std::string vcard_of_entry(std::string_view name, std::string_view address, std:
                            std::string_view uid) {
   std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\n";
   card += fold_vcard_line("UID:" + std::string(uid));
-  card += fold_vcard_line("FN:" + escape_vcard_text(utf8_from_code_page(name)));
+  card += fold_vcard_line("FN:" + escape_vcard_text(glyphs_as_utf8(name)));
   card += fold_vcard_line("N:" + structured_name(name));
-  card += fold_vcard_line("ADR:;;" + escape_vcard_text(utf8_from_code_page(address)) + ";;;;");
+  card += fold_vcard_line("ADR:;;" + escape_vcard_text(glyphs_as_utf8(address)) + ";;;;");
   card += fold_vcard_line("TEL:" + std::to_string(phone));
   card += "END:VCARD\r\n";
   return card;

@@ -12,6 +12,8 @@
 #include "exchange/locale_text.h"
 #include "fuzz/fuzz_input.h"
 #include "model/entry_table.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace addressbook::fuzzing {
 
@@ -109,8 +111,8 @@ void check_reader(const std::uint8_t* data, std::size_t size,
     // An entry without a reported loss is the contact exactly.
     if (entry.losses.empty()) {
       require(contact.phones.size() == 1 && contact.addresses.size() == 1);
-      require(utf8_from_code_page(entry.name) == contact.name.text);
-      require(utf8_from_code_page(entry.address) == contact.addresses[0].text.text);
+      require(glyphs_as_utf8(entry.name) == contact.name.text);
+      require(glyphs_as_utf8(entry.address) == contact.addresses[0].text.text);
       require(std::to_string(entry.phone) == phone_digits(contact.phones[0].text.text));
     }
     for (const Loss& loss : entry.losses) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "text/utf8.h"
+
 namespace addressbook {
 
 namespace {
@@ -63,6 +65,17 @@ constexpr std::array<GlyphByte, kNonAsciiGlyphs> sorted_non_ascii_glyphs() {
 
 constexpr std::array<GlyphByte, kNonAsciiGlyphs> kGlyphsToBytes = sorted_non_ascii_glyphs();
 
+// Bytes as UTF-8: each from first_glyph on as its glyph, each below it as itself.
+std::string as_utf8(std::string_view bytes, std::uint8_t first_glyph) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char byte : bytes) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    append_utf8(out, code < first_glyph ? code : glyph_in_table(code));
+  }
+  return out;
+}
+
 }  // namespace
 
 char32_t glyph_of(std::uint8_t byte) {
@@ -86,29 +99,12 @@ std::optional<std::uint8_t> byte_for_typed(char32_t character) {
   return byte;
 }
 
-void append_utf8(std::string& out, char32_t character) {
-  const auto unit = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
-  if (character < 0x80) {
-    unit(character);
-  } else if (character < 0x800) {
-    unit(0xC0 | (character >> 6));
-    unit(0x80 | (character & 0x3F));
-  } else if (character < 0x10000) {
-    unit(0xE0 | (character >> 12));
-    unit(0x80 | ((character >> 6) & 0x3F));
-    unit(0x80 | (character & 0x3F));
-  } else {
-    unit(0xF0 | (character >> 18));
-    unit(0x80 | ((character >> 12) & 0x3F));
-    unit(0x80 | ((character >> 6) & 0x3F));
-    unit(0x80 | (character & 0x3F));
-  }
+std::string glyphs_as_utf8(std::string_view bytes) {
+  return as_utf8(bytes, 0);
 }
 
-std::string glyphs_as_utf8(std::string_view bytes) {
-  std::string out;
-  for (const char byte : bytes) append_utf8(out, glyph_of(static_cast<std::uint8_t>(byte)));
-  return out;
+std::string text_as_utf8(std::string_view bytes) {
+  return as_utf8(bytes, kFirstHighByte);
 }
 
 }  // namespace addressbook

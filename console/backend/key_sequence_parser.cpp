@@ -101,49 +101,40 @@ void KeySequenceParser::take_in_ground(std::uint8_t byte, KeySequenceSink& sink)
     start_sequence(State::escape);
     return;
   }
-  if (byte < 0x80) {
-    sink.character(byte, alt_ ? kAlt : 0);
-    alt_ = false;
-    return;
+  // A control byte, or the first of a UTF-8 character: the decoder refuses at once a first
+  // byte that no character starts with.
+  switch (utf8_.take(byte)) {
+    case Utf8Decoder::Step::character:
+      sink.character(utf8_.character(), alt_ ? kAlt : 0);
+      alt_ = false;
+      return;
+    case Utf8Decoder::Step::more:
+      state_ = State::utf8;
+      hold(byte);
+      return;
+    case Utf8Decoder::Step::not_a_start:
+    case Utf8Decoder::Step::cut_short:
+      sink.broken();
+      alt_ = false;
+      return;
   }
-  // The first byte of a UTF-8 character tells how many follow and where the next one must
-  // lie, so overlong forms, surrogates and code points past U+10FFFF never complete.
-  lowest_next_ = 0x80;
-  highest_next_ = 0xBF;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    continuations_left_ = 1;
-    code_point_ = byte & 0x1FU;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    continuations_left_ = 2;
-    code_point_ = byte & 0x0FU;
-    if (byte == 0xE0) lowest_next_ = 0xA0;
-    if (byte == 0xED) highest_next_ = 0x9F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    continuations_left_ = 3;
-    code_point_ = byte & 0x07U;
-    if (byte == 0xF0) lowest_next_ = 0x90;
-    if (byte == 0xF4) highest_next_ = 0x8F;
-  } else {
-    sink.broken();  // a byte no character starts with
-    alt_ = false;
-    return;
-  }
-  state_ = State::utf8;
-  hold(byte);
 }
 
 bool KeySequenceParser::take_in_utf8(std::uint8_t byte, KeySequenceSink& sink) {
-  if (byte < lowest_next_ || byte > highest_next_) {
-    return break_off(sink);
+  switch (utf8_.take(byte)) {
+    case Utf8Decoder::Step::more:
+      hold(byte);
+      return true;
+    case Utf8Decoder::Step::character:
+      sink.character(utf8_.character(), alt_ ? kAlt : 0);
+      reset();
+      return true;
+    case Utf8Decoder::Step::not_a_start:
+    case Utf8Decoder::Step::cut_short:
+      break;
   }
-  hold(byte);
-  code_point_ = (code_point_ << 6U) | (byte & 0x3FU);
-  lowest_next_ = 0x80;
-  highest_next_ = 0xBF;
-  if (--continuations_left_ > 0) return true;
-  sink.character(code_point_, alt_ ? kAlt : 0);
-  reset();
-  return true;
+  // Overlong, a surrogate, past U+10FFFF or cut short: the byte is taken again, afresh.
+  return break_off(sink);
 }
 
 void KeySequenceParser::take_in_escape(std::uint8_t byte, KeySequenceSink& sink) {
@@ -256,8 +247,7 @@ void KeySequenceParser::reset() {
   overflowed_ = false;
   alt_ = false;
   escape_twice_ = false;
-  continuations_left_ = 0;
-  code_point_ = 0;
+  utf8_.reset();
 }
 
 }  // namespace addressbook

@@ -1,6 +1,5 @@
 #include "console/backend/ncurses_terminal.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -31,7 +30,9 @@
 #include "console/backend/sgr_table.h"
 #include "console/backend/size_notice.h"
 #include "console/backend/terminal_type.h"
+#include "text/code_set.h"
 #include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace addressbook {
 
@@ -198,15 +199,15 @@ const char* capability(const char* name) {
 // follow the C locale's rules whatever the user has chosen. A UTF-8 locale is kept; C and
 // POSIX, and a UTF-8 locale that is not installed, run as C.UTF-8.
 bool use_utf8_locale(std::string& error) {
+  const std::optional<std::string> installed = installed_code_set();
   LocaleFacts facts{
       deciding_locale_name(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")),
-      std::nullopt};
-  if (std::setlocale(LC_CTYPE, "") != nullptr) facts.installed_code_set = nl_langinfo(CODESET);
+      installed};
   if (auto refusal = locale_refusal(facts)) {
     error = *std::move(refusal);
     return false;
   }
-  if (facts.installed_code_set != "UTF-8") (void)std::setlocale(LC_CTYPE, "C.UTF-8");
+  (void)std::setlocale(LC_CTYPE, installed == "UTF-8" ? "" : "C.UTF-8");
   return true;
 }
 

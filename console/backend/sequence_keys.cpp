@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "text/utf8.h"
+
 namespace addressbook {
 
 namespace {
@@ -126,7 +128,7 @@ Key key_of_code(unsigned code, unsigned shifted_key, Modifiers modifiers) {
     default:
       break;
   }
-  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  if (!is_unicode_scalar(code)) return std::nullopt;
   auto character = static_cast<char32_t>(code);
   if ((modifiers & kShift) != 0) {
     if (shifted_key != 0 && shifted_key <= 0x10FFFF) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/screen_text.h"
+#include "tests/support/utf8_cases.h"
 
 namespace addressbook {
 namespace {
@@ -144,6 +145,46 @@ TEST(KeySequenceParser, TextIsHandedOnAsItArrivesReadByRead) {
   parser.feed("Ann ", Milliseconds{0}, sink);
   parser.feed("Hill", Milliseconds{0}, sink);
   EXPECT_EQ(sink.pieces, (Pieces{"text Ann ", "text Hill"}));
+}
+
+// The characters of the pieces, a broken one as U+FFFD.
+class CharacterSink final : public KeySequenceSink {
+ public:
+  void text(std::string_view printable) override {
+    characters.append(printable.begin(), printable.end());
+  }
+  void character(char32_t character, Modifiers /*modifiers*/) override {
+    characters.push_back(character);
+  }
+  void sequence(SequenceKind /*kind*/, std::string_view /*bytes*/,
+                Modifiers /*modifiers*/) override {
+    characters.push_back(U'?');
+  }
+  void broken() override { characters.push_back(U'\uFFFD'); }
+
+  std::u32string characters;
+};
+
+// The same UTF-8 whether the bytes come at once or one a read, each within the delay of the
+// one before.
+TEST(KeySequenceParser, Utf8IsReadAsTheOtherReadersReadItWithTheHeldBytesBrokenTogether) {
+  for (const testing::Utf8Case& c : testing::utf8_cases()) {
+    KeySequenceParser whole;
+    CharacterSink at_once;
+    whole.feed(c.bytes, Milliseconds{0}, at_once);
+    whole.expire(at_once);
+    EXPECT_EQ(at_once.characters, c.keys) << c.name << ": " << shown_bytes(c.bytes);
+
+    KeySequenceParser pieces;
+    CharacterSink byte_by_byte;
+    Milliseconds now{0};
+    for (const char byte : c.bytes) {
+      pieces.feed(std::string_view(&byte, 1), now, byte_by_byte);
+      now += KeySequenceParser::kEscapeDelay - Milliseconds{1};
+    }
+    pieces.expire(byte_by_byte);
+    EXPECT_EQ(byte_by_byte.characters, c.keys) << c.name << ": " << shown_bytes(c.bytes);
+  }
 }
 
 }  // namespace

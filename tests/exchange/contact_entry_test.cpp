@@ -8,6 +8,9 @@
 #include "exchange/code_page_text.h"
 #include "exchange/letter_folding.h"
 #include "model/entry_table.h"
+#include "tests/support/utf8_cases.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 
 namespace addressbook {
 namespace {
@@ -224,7 +227,7 @@ TEST(LetterFolding, LettersWithMarksBecomeTheirLetterAndOthersNothing) {
 TEST(CodePageText, EveryStorableByteComesBackFromItsUtf8) {
   for (unsigned byte = 1; byte < 256; ++byte) {
     const std::string bytes(1, static_cast<char>(byte));
-    const CodePageText back = code_page_from_utf8(utf8_from_code_page(bytes));
+    const CodePageText back = code_page_from_utf8(glyphs_as_utf8(bytes));
     const bool storable = byte != 0x1A && (byte < 0x09 || byte > 0x0D);
     EXPECT_EQ(back.not_storable, !storable) << "byte " << byte;
     if (storable) {
@@ -240,6 +243,28 @@ TEST(CodePageText, BytesThatAreNotUtf8AreMarked) {
        {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
     const CodePageText text = code_page_from_utf8(bad);
     EXPECT_TRUE(text.invalid_utf8) << "bytes of length " << bad.size();
+  }
+}
+
+// A contact's text is read as every reader of UTF-8 reads it: each byte that is not UTF-8 is
+// one U+FFFD, which is one "?" in the table.
+TEST(CodePageText, Utf8IsReadAsTheOtherReadersReadItOneByteAtATime) {
+  for (const testing::Utf8Case& c : testing::utf8_cases()) {
+    std::string expected;
+    std::string expected_bytes;
+    for (const char32_t character : c.text) {
+      std::string one;
+      append_utf8(one, character);
+      expected += one;
+      expected_bytes += code_page_from_utf8(one).bytes;
+    }
+    const bool any_invalid = c.text.find(kReplacementCharacter) != std::u32string::npos;
+    bool invalid = false;
+    EXPECT_EQ(valid_utf8(c.bytes, invalid), expected) << c.name;
+    EXPECT_EQ(invalid, any_invalid) << c.name;
+    const CodePageText table = code_page_from_utf8(c.bytes);
+    EXPECT_EQ(table.bytes, expected_bytes) << c.name;
+    EXPECT_EQ(table.invalid_utf8, any_invalid) << c.name;
   }
 }
 

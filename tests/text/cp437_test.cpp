@@ -70,40 +70,23 @@ TEST(CodePage, CharactersTheCodePageLacksAreRefused) {
   }
 }
 
-struct Utf8Case {
-  char32_t character;
-  const char* utf8;
-};
-
-constexpr Utf8Case kUtf8Cases[] = {
-    {U'A', "A"},
-    {U'\x7F', "\x7F"},
-    {U'\u0080', "\xC2\x80"},
-    {U'\u00E9', "\xC3\xA9"},
-    {U'\u07FF', "\xDF\xBF"},
-    {U'\u0800', "\xE0\xA0\x80"},
-    {U'\u263A', "\xE2\x98\xBA"},
-    {U'\u2591', "\xE2\x96\x91"},
-    {U'\uFFFD', "\xEF\xBF\xBD"},
-    {U'\U00010000', "\xF0\x90\x80\x80"},
-    {U'\U0001F600', "\xF0\x9F\x98\x80"},
-};
-
-TEST(Utf8, EncodesOneToFourBytes) {
-  for (const Utf8Case& c : kUtf8Cases) {
-    std::string out = "x";
-    append_utf8(out, c.character);
-    EXPECT_EQ(out, std::string("x") + c.utf8) << unicode_name(c.character);
-  }
-}
-
-TEST(Utf8, ShowsBytesAsTheirGlyphs) {
+TEST(CodePageUtf8, ShowsBytesAsTheirGlyphs) {
   EXPECT_EQ(glyphs_as_utf8(std::string("\x01"
                                        "A\xB0\x00",
                                        4)),
             "\xE2\x98\xBA"
             "A\xE2\x96\x91 ");
   EXPECT_EQ(glyphs_as_utf8(""), "");
+}
+
+TEST(CodePageUtf8, TextKeepsAsciiAndItsControlCodesAndGivesLettersFrom0x80) {
+  EXPECT_EQ(text_as_utf8(std::string("\x01"
+                                     "A\x82\xB0\x00\x7F",
+                                     6)),
+            std::string("\x01"
+                        "A\xC3\xA9\xE2\x96\x91\x00\x7F",
+                        9));
+  EXPECT_EQ(text_as_utf8(""), "");
 }
 
 }  // namespace

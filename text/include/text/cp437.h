@@ -19,10 +19,11 @@ std::optional<std::uint8_t> byte_of_glyph(char32_t character);
 // printable characters map; control codes arrive as keys, not as typed glyphs.
 std::optional<std::uint8_t> byte_for_typed(char32_t character);
 
-// Appends the UTF-8 form of a character.
-void append_utf8(std::string& out, char32_t character);
-
-// The glyphs of bytes as UTF-8 text.
+// The glyphs of bytes as UTF-8 text, as the screen shows them.
 std::string glyphs_as_utf8(std::string_view bytes);
+
+// Code page text as UTF-8 for the system, as a file name: ASCII as it is, its control codes
+// included, and the code page's letters from byte 0x80 on.
+std::string text_as_utf8(std::string_view bytes);
 
 }  // namespace addressbook

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/backend/named_key.h"
+#include "text/utf8.h"
 
 namespace addressbook {
 
@@ -87,10 +88,7 @@ class KeySequenceParser {
   bool overflowed_ = false;    // a sequence longer than the look-ahead: its meaning is lost
   bool alt_ = false;           // an Escape before this character stands for Alt
   bool escape_twice_ = false;  // Escape, Escape: Alt with a sequence, or two Escapes
-  char32_t code_point_ = 0;
-  int continuations_left_ = 0;
-  std::uint8_t lowest_next_ = 0x80;  // the range the next continuation byte must lie in
-  std::uint8_t highest_next_ = 0xBF;
+  Utf8Decoder utf8_;
   Milliseconds last_byte_{0};
 };
 
