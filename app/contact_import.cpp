@@ -181,10 +181,8 @@ class Importer {
       ++left_out_;
       return;
     }
-    const auto row = static_cast<std::size_t>(table_->add_count);
-    table_->name[row].assign(entry.name);
-    table_->add[row].assign(entry.address);
-    table_->phone[row] = entry.phone;
+    store_row(*table_, static_cast<std::size_t>(table_->add_count), entry.name, entry.address,
+              entry.phone);
     ++table_->add_count;
     ++(entry.losses.empty() ? exact_ : with_losses_);
   }

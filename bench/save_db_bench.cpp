@@ -51,10 +51,9 @@ class BenchFolder {
 std::unique_ptr<EntryTable> full_table() {
   auto table = std::make_unique<EntryTable>();
   for (int row = 0; row < kMaxEntries; ++row) {
-    const auto at = static_cast<std::size_t>(row);
-    table->name[at].assign(std::string(kNameLimit, static_cast<char>('a' + row % 26)));
-    table->add[at].assign(std::string(kAddressLimit, 'x'));
-    table->phone[at] = 555123456789000 + row;
+    store_row(*table, static_cast<std::size_t>(row),
+              std::string(kNameLimit, static_cast<char>('a' + row % 26)),
+              std::string(kAddressLimit, 'x'), 555123456789000 + row);
   }
   table->add_count = kMaxEntries;
   return table;

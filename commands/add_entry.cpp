@@ -40,11 +40,8 @@ void show_quit(Console& console) {
 
 void store_entry(Console& console, EntryTable& table, const AddEntryAnswers& answers) {
   const std::int64_t longint_iphone = phone_from_text(answers.iphone);
-  const auto row = static_cast<std::size_t>(table.serial);
-  table.name[row].assign(answers.iname);
-  console.flushall();
-  table.add[row].assign(answers.iadd);
-  table.phone[row] = longint_iphone;
+  store_row(table, static_cast<std::size_t>(table.serial), answers.iname, answers.iadd,
+            longint_iphone);
   console.flushall();
   ++table.add_count;
   ++table.serial;

@@ -14,10 +14,7 @@ void shift_rows_up(EntryTable& table, std::int16_t k, std::int16_t n) {
   const int last = std::min<int>(n, kLastEntryRow);
   for (int ct = k; ct <= last; ++ct) {
     const auto to = static_cast<std::size_t>(ct);
-    const auto from = to + 1;
-    table.name[to] = table.name[from];
-    table.add[to] = table.add[from];
-    table.phone[to] = table.phone[from];
+    copy_row(table, to + 1, table, to);
   }
 }
 

@@ -50,9 +50,7 @@ void LoadDB(Console& console, EntryTable& table) {
   const std::int16_t dbfilecount = loaded->add_count;
   for (std::int16_t count = 0; count < dbfilecount; ++count) {
     const auto row = static_cast<std::size_t>(count);
-    table.name[row] = loaded->name[row];
-    table.add[row] = loaded->add[row];
-    table.phone[row] = loaded->phone[row];
+    copy_row(*loaded, row, table, row);
   }
   console.printf("Databse loaded");
   console.getch();

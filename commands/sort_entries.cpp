@@ -1,18 +1,6 @@
 #include "commands/sort_entries.h"
 
-#include <utility>
-
 namespace addressbook {
-
-namespace {
-
-void exchange_rows(EntryTable& table, std::size_t first, std::size_t second) {
-  std::swap(table.name[first], table.name[second]);
-  std::swap(table.add[first], table.add[second]);
-  std::swap(table.phone[first], table.phone[second]);
-}
-
-}  // namespace
 
 void sort_entries(Console& console, EntryTable& table) {
   console.clrscr();
@@ -39,7 +27,7 @@ std::int16_t SortAllEntries(EntryTable& table) {
     for (int l = 0; l < n - 1; ++l) {
       const auto row = static_cast<std::size_t>(l);
       if (compare_names(table.name[row].view(), table.name[row + 1].view()) > 0) {
-        exchange_rows(table, row, row + 1);
+        swap_rows(table, row, row + 1);
       }
     }
   }

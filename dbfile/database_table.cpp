@@ -30,10 +30,8 @@ std::int16_t check_fields(const DatabaseRecord& record) {
 
 void store(EntryTable& table, std::int16_t count, const DatabaseRecord& record) {
   const std::int64_t l_finphone = phone_from_text(record.phone.view());
-  const auto row = static_cast<std::size_t>(count);
-  table.phone[row] = l_finphone;
-  table.name[row].assign(as_stored(record.name.view()));
-  table.add[row].assign(as_stored(record.address.view()));
+  store_row(table, static_cast<std::size_t>(count), as_stored(record.name.view()),
+            as_stored(record.address.view()), l_finphone);
 }
 
 }  // namespace

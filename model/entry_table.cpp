@@ -1,5 +1,7 @@
 #include "model/entry_table.h"
 
+#include <utility>
+
 #include "text/white_space.h"
 
 namespace addressbook {
@@ -23,6 +25,25 @@ bool is_sign_and_digits(std::string_view text) {
 }
 
 }  // namespace
+
+void store_row(EntryTable& table, std::size_t row, std::string_view name, std::string_view address,
+               std::int64_t phone) {
+  table.name[row].assign(name);
+  table.add[row].assign(address);
+  table.phone[row] = phone;
+}
+
+void copy_row(const EntryTable& source, std::size_t from, EntryTable& table, std::size_t to) {
+  table.name[to] = source.name[from];
+  table.add[to] = source.add[from];
+  table.phone[to] = source.phone[from];
+}
+
+void swap_rows(EntryTable& table, std::size_t first, std::size_t second) {
+  std::swap(table.name[first], table.name[second]);
+  std::swap(table.add[first], table.add[second]);
+  std::swap(table.phone[first], table.phone[second]);
+}
 
 std::int16_t chkstrdig(std::string_view text, int range) {
   return static_cast<std::int64_t>(text.size()) > range ? -1 : 0;

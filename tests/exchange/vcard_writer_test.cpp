@@ -97,10 +97,7 @@ TEST(VcardWriter, NHasTheLastWordAsFamilyNameAndNoBlanksAround) {
 TEST(EntryUid, EveryEntryHasItsOwnUidAndTheNthCopyAlwaysTheSame) {
   auto table = std::make_unique<EntryTable>();
   const auto put = [&table](std::string_view name, std::int64_t phone) {
-    const auto row = static_cast<std::size_t>(table->add_count++);
-    table->name[row].assign(name);
-    table->add[row].assign("Hill");
-    table->phone[row] = phone;
+    store_row(*table, static_cast<std::size_t>(table->add_count++), name, "Hill", phone);
   };
   put("Ann", 1);
   put("Ann", 1);

@@ -151,6 +151,32 @@ TEST(EntryTable, StartsEmpty) {
   }
 }
 
+// A row moves whole: a shorter text leaves nothing of the longer one it replaces.
+TEST(EntryTable, RowsAreStoredCopiedAndSwappedWhole) {
+  const auto table = std::make_unique<EntryTable>();
+  const auto other = std::make_unique<EntryTable>();
+  const std::string name(kNameLimit, 'n');
+  const std::string address(kAddressLimit, 'a');
+  store_row(*table, 0, name, address, -999999999999999);
+  store_row(*table, 1, "Bo", "Dale", 5559876);
+  const auto row = [](const EntryTable& rows, std::size_t index) {
+    return std::string(rows.name[index].view()) + '|' + std::string(rows.add[index].view()) + '|' +
+           std::to_string(rows.phone[index]);
+  };
+  EXPECT_EQ(row(*table, 0), name + '|' + address + "|-999999999999999");
+
+  copy_row(*table, 0, *other, 5);
+  EXPECT_EQ(row(*other, 5), row(*table, 0));
+  copy_row(*table, 1, *other, 5);
+  EXPECT_EQ(row(*other, 5), "Bo|Dale|5559876");
+
+  swap_rows(*table, 0, 1);
+  EXPECT_EQ(row(*table, 0), "Bo|Dale|5559876");
+  EXPECT_EQ(row(*table, 1), name + '|' + address + "|-999999999999999");
+  copy_row(*table, 1, *table, 1);  // onto itself: nothing changes
+  EXPECT_EQ(row(*table, 1), name + '|' + address + "|-999999999999999");
+}
+
 TEST(EntryTable, RowsHoldTheLongestTextsWhole) {
   const auto table = std::make_unique<EntryTable>();
   const std::string name(kNameLimit, 'n');

@@ -134,10 +134,7 @@ Position Session::cursor() const {
 void fill_table(EntryTable& table, const std::vector<EntryRow>& rows) {
   std::int16_t row_number = 0;
   for (const EntryRow& row : rows) {
-    const auto index = static_cast<std::size_t>(row_number);
-    table.name[index].assign(row.name);
-    table.add[index].assign(row.address);
-    table.phone[index] = row.phone;
+    store_row(table, static_cast<std::size_t>(row_number), row.name, row.address, row.phone);
     ++row_number;
   }
   table.add_count = row_number;

@@ -52,6 +52,15 @@ struct EntryTable {
   std::int16_t del_entry = 0;                    // entries removed by the latest delete
 };
 
+// A row's three fields move together, so no row is ever half one entry and half another.
+// Row row holds an entry of these fields, whose lengths the caller has checked.
+void store_row(EntryTable& table, std::size_t row, std::string_view name, std::string_view address,
+               std::int64_t phone);
+// Row to of table holds what row from of source holds; source may be table itself.
+void copy_row(const EntryTable& source, std::size_t from, EntryTable& table, std::size_t to);
+// Rows first and second of table trade places.
+void swap_rows(EntryTable& table, std::size_t first, std::size_t second);
+
 // -1 when text has more than range characters, else 0. Every byte counts, blanks included.
 std::int16_t chkstrdig(std::string_view text, int range);
 
