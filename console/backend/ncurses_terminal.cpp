@@ -515,6 +515,7 @@ void NcursesTerminal::take_pending(KeyQueue& queue) {
         beep();
         break;
       case NoticeKeys::Verdict::count:
+      case NoticeKeys::Verdict::none:
         break;
     }
   }

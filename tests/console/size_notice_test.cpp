@@ -33,17 +33,34 @@ TEST(SizeNotice, XTwiceInARowLeavesAndAnyOtherKeyIsRefused) {
   EXPECT_EQ(keys.take('x'), Verdict::count);
   EXPECT_EQ(keys.take('X'), Verdict::leave);
 
-  NoticeKeys scan_codes;
-  EXPECT_EQ(scan_codes.take(0), Verdict::refuse);
-  EXPECT_EQ(scan_codes.take('x'), Verdict::count);  // Alt+1's scan code is an x
-  EXPECT_EQ(scan_codes.take(0), Verdict::refuse);
-  EXPECT_EQ(scan_codes.take('x'), Verdict::count);
-
   NoticeKeys resized;
   EXPECT_EQ(resized.take('x'), Verdict::count);
   resized.reset();
   EXPECT_EQ(resized.take('x'), Verdict::count);
   EXPECT_EQ(resized.take('x'), Verdict::leave);
+}
+
+// Alt+1 comes as 0 and then 120, the code of x: one key, refused once, and never an x.
+TEST(SizeNotice, TheScanCodeBehindAZeroIsNoX) {
+  using Verdict = NoticeKeys::Verdict;
+  constexpr KeyCode kAlt1Scan = 120;
+  NoticeKeys alt_1_then_x;
+  EXPECT_EQ(alt_1_then_x.take(kKeyExtended), Verdict::refuse);
+  EXPECT_EQ(alt_1_then_x.take(kAlt1Scan), Verdict::none);
+  EXPECT_EQ(alt_1_then_x.take('x'), Verdict::count);  // the first x, not the second
+  EXPECT_EQ(alt_1_then_x.take('x'), Verdict::leave);
+
+  NoticeKeys x_then_alt_1;
+  EXPECT_EQ(x_then_alt_1.take('x'), Verdict::count);
+  EXPECT_EQ(x_then_alt_1.take(kKeyExtended), Verdict::refuse);  // the count starts again
+  EXPECT_EQ(x_then_alt_1.take(kAlt1Scan), Verdict::none);
+  EXPECT_EQ(x_then_alt_1.take('x'), Verdict::count);
+
+  // A scan code of 0 is still a scan code: the key behind it counts again.
+  NoticeKeys zero_scan_code;
+  EXPECT_EQ(zero_scan_code.take(kKeyExtended), Verdict::refuse);
+  EXPECT_EQ(zero_scan_code.take(0), Verdict::none);
+  EXPECT_EQ(zero_scan_code.take('x'), Verdict::count);
 }
 
 }  // namespace

@@ -263,13 +263,13 @@ SCRIPT
 }
 
 # Too small a terminal: keys are refused behind the notice, except x twice, which leaves
-# without saving, as the notice says.
+# without saving, as the notice says. Alt+1 comes as 0 and 120, the code of x, and is no x.
 case_too_small() {
   e2e_start "$binary"
   wait_menu
   e2e_resize 60 20
   e2e_wait_text "press x twice to leave without saving"
-  e2e_keys 1 x 8 x
+  e2e_keys 1 x 8 x M-1 x
   e2e_wait_text "The terminal must be at least 80x25; it is 60x20."
   e2e_resize 80 25
   wait_menu

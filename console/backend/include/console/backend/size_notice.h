@@ -14,17 +14,25 @@ bool too_small_for_screen(int columns, int rows);
 std::array<std::string, 3> size_notice_lines(int columns, int rows);
 
 // Keys pressed while the notice stands would act on a screen nobody sees: each is refused
-// with the bell, except x pressed twice in a row, which leaves without saving.
+// with the bell, except x pressed twice in a row, which leaves without saving. A key without
+// a character code comes as 0 and then its scan code; the two are one refused key, so a scan
+// code is never taken for an x (Alt+1's is 120).
 class NoticeKeys {
  public:
-  enum class Verdict { refuse, count, leave };
+  enum class Verdict {
+    refuse,  // the bell
+    count,   // an x
+    leave,   // the second x in a row
+    none,    // the scan code of a key already refused
+  };
 
   Verdict take(KeyCode code);
   // A change of size, or the screen shown again: the count starts afresh.
-  void reset() { x_in_a_row_ = 0; }
+  void reset() { *this = NoticeKeys{}; }
 
  private:
   int x_in_a_row_ = 0;
+  bool scan_code_next_ = false;
 };
 
 }  // namespace addressbook
