@@ -12,18 +12,226 @@ namespace addressbook {
 
 namespace {
 
-struct Word {
-  std::string_view text;
-  CommandLineAction action;
-  bool takes_operands;  // a subcommand's own words follow it
+constexpr std::string_view kExportUsage = "usage: addressbook export [--format vcard|csv] DATABASE";
+constexpr std::string_view kImportUsage =
+    "usage: addressbook import [--format vcard|csv] FILE... [--output DATABASE\n"
+    "                          [--append|--replace]] [--exact|--lossy]";
+
+constexpr std::string_view kSyncUsage = "usage: addressbook sync DATABASE FOLDER";
+
+constexpr std::string_view kExportHelp = R"(
+Writes the records of a database file, read as key 7 reads them, to standard
+output in UTF-8: as vCard 4.0, one card per entry, each with a UID of its own
+that stays the same from one export to the next; or as CSV with the header
+name,address,phone.
+
+  --format vcard|csv  what to write (vcard unless told)
+  -h, --help          print this help and exit
+)";
+
+constexpr std::string_view kImportHelp = R"(
+Reads contacts from vCard files (2.1, 3.0, 4.0) or CSV files (this program's
+own, Google's, Outlook's, Thunderbird's), - for standard input, and writes them
+as database records: into DATABASE with --output, else to standard output.
+Each contact is stored with what fits; every loss is reported on standard
+error, and one line at the end counts the contacts stored exactly, stored with
+losses and left out. Nothing is written unless every file was read and some
+contact was stored.
+
+  --format vcard|csv  how to read every FILE (by default a name ending in .csv
+                      is CSV, any other a vCard file)
+  --output DATABASE   write into DATABASE; one that holds anything is written
+                      only with --append or --replace
+  --append            add the contacts behind its records, up to 100 in all
+  --replace           write it afresh with the contacts alone
+  --exact             leave out every contact that cannot be stored exactly
+  --lossy             store each contact with what fits (as without --exact)
+  -h, --help          print this help and exit
+)";
+
+constexpr std::string_view kSyncHelp = R"(
+Makes the database file and FOLDER agree: a folder of vCard files, one .vcf
+file a contact, as vdirsyncer keeps in step with a CardDAV server. What was
+added, deleted or changed on either side since the last sync goes to the
+other; cards the book has no room for wait in the folder. The state of the
+last sync is kept beside the database as .DATABASE.sync.
+
+Status: 0 when both sides agree, 1 when something was reported, 2 for a
+usage or file error.
+)";
+
+// Ends a subcommand's options: every word behind it is a name, whatever it looks like.
+constexpr std::string_view kEndOfOptions = "--";
+
+using Words = std::span<const std::string_view>;
+
+bool is_help(std::string_view word) {
+  return word == "--help" || word == "-h";
+}
+
+bool starts_with_option(std::string_view argument, std::string_view name) {
+  return argument == name ||
+         (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+          argument[name.size()] == '=');
+}
+
+// The value of an option given as "--name value" or "--name=value"; moves index past it.
+std::optional<std::string_view> option_value(Words words, std::size_t& index,
+                                             std::string_view name) {
+  const std::string_view argument = words[index];
+  if (argument == name) {
+    if (index + 1 >= words.size()) return std::nullopt;
+    return words[++index];
+  }
+  if (starts_with_option(argument, name)) return argument.substr(name.size() + 1);
+  return std::nullopt;
+}
+
+bool is_unknown_option(std::string_view argument) {
+  return argument.size() > 1 && argument.front() == '-';
+}
+
+// "--format vcard|csv" at index into format, moving index past it; false for any other value.
+bool take_format(Words words, std::size_t& index, ContactFormat& format) {
+  const std::optional<std::string_view> value = option_value(words, index, "--format");
+  if (value == "vcard") {
+    format = ContactFormat::vcard;
+  } else if (value == "csv") {
+    format = ContactFormat::csv;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<SubcommandArguments> export_arguments(Words words, std::string& problem) {
+  ExportArguments parsed;
+  bool have_database = false;
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    const std::string_view argument = words[index];
+    if (starts_with_option(argument, "--format")) {
+      if (!take_format(words, index, parsed.format)) {
+        problem = "--format takes vcard or csv";
+        return std::nullopt;
+      }
+    } else if (is_unknown_option(argument)) {
+      problem = "unknown option " + std::string(argument);
+      return std::nullopt;
+    } else if (have_database) {
+      problem = "export reads one database";
+      return std::nullopt;
+    } else {
+      parsed.database = argument;
+      have_database = true;
+    }
+  }
+  if (!have_database) {
+    problem = "export needs a database file";
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+std::optional<SubcommandArguments> import_arguments(Words words, std::string& problem) {
+  ImportArguments parsed;
+  bool lossy = false;
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    const std::string_view argument = words[index];
+    if (starts_with_option(argument, "--format")) {
+      if (!take_format(words, index, parsed.format)) {
+        problem = "--format takes vcard or csv";
+        return std::nullopt;
+      }
+    } else if (starts_with_option(argument, "--output")) {
+      const std::optional<std::string_view> value = option_value(words, index, "--output");
+      if (!value || value->empty()) {
+        problem = "--output takes a database file";
+        return std::nullopt;
+      }
+      parsed.output = *value;
+    } else if (argument == "--append") {
+      parsed.append = true;
+    } else if (argument == "--replace") {
+      parsed.replace = true;
+    } else if (argument == "--exact") {
+      parsed.exact = true;
+    } else if (argument == "--lossy") {
+      lossy = true;
+    } else if (is_unknown_option(argument)) {
+      problem = "unknown option " + std::string(argument);
+      return std::nullopt;
+    } else {
+      parsed.files.push_back(argument);
+    }
+  }
+  if (parsed.files.empty()) {
+    problem = "import needs a file of contacts, or - for standard input";
+  } else if ((parsed.append || parsed.replace) && parsed.output.empty()) {
+    problem = std::string(parsed.append ? "--append adds to" : "--replace writes") +
+              " the database named by --output";
+  } else if (parsed.append && parsed.replace) {
+    problem = "--append and --replace ask for opposite things";
+  } else if (parsed.exact && lossy) {
+    problem = "--exact and --lossy ask for opposite things";
+  } else {
+    return parsed;
+  }
+  return std::nullopt;
+}
+
+// "--" first, for a name that begins with "-".
+std::optional<SubcommandArguments> sync_arguments(Words words, std::string& problem) {
+  std::vector<std::string_view> operands;
+  bool options_done = false;
+  for (const std::string_view argument : words) {
+    if (!options_done && argument == kEndOfOptions) {
+      options_done = true;
+    } else if (!options_done && is_unknown_option(argument)) {
+      problem = "unknown option " + std::string(argument);
+      return std::nullopt;
+    } else {
+      operands.push_back(argument);
+    }
+  }
+  if (operands.size() != 2) {
+    problem = "sync takes a database file and a folder";
+    return std::nullopt;
+  }
+  return SyncArguments{operands[0], operands[1]};
+}
+
+// A word that names a subcommand, whose own words follow it.
+struct Subcommand {
+  std::string_view name;
+  std::string_view usage;  // its help and every usage error of it begin with this
+  std::string_view help;   // what --help prints behind the usage
+  // The words behind the name; nothing, and problem said, when they are not the subcommand's.
+  std::optional<SubcommandArguments> (*parse)(Words words, std::string& problem);
 };
 
-constexpr std::array kWords = {
-    Word{"--help", CommandLineAction::help, false},
-    Word{"--version", CommandLineAction::version, false},
-    Word{"export", CommandLineAction::contacts, true},
-    Word{"import", CommandLineAction::contacts, true},
-    Word{"sync", CommandLineAction::contacts, true},
+constexpr std::array kSubcommands = {
+    Subcommand{"export", kExportUsage, kExportHelp, export_arguments},
+    Subcommand{"import", kImportUsage, kImportHelp, import_arguments},
+    Subcommand{"sync", kSyncUsage, kSyncHelp, sync_arguments},
+};
+
+const Subcommand* subcommand_named(std::string_view name) {
+  const auto* found =
+      std::find_if(kSubcommands.begin(), kSubcommands.end(),
+                   [name](const Subcommand& subcommand) { return subcommand.name == name; });
+  return found == kSubcommands.end() ? nullptr : found;
+}
+
+// The program's own words, each alone on the command line.
+struct Option {
+  std::string_view word;
+  CommandLineAction action;
+};
+
+constexpr std::array kOptions = {
+    Option{"--help", CommandLineAction::help},
+    Option{"-h", CommandLineAction::help},
+    Option{"--version", CommandLineAction::version},
 };
 
 CommandLine usage_error(std::string problem) {
@@ -33,26 +241,53 @@ CommandLine usage_error(std::string problem) {
   return command_line;
 }
 
+CommandLine parse_subcommand(const Subcommand& subcommand, Words words) {
+  CommandLine command_line;
+  command_line.subcommand = subcommand.name;
+  // Help is given wherever it is asked for among the options, whatever the other words are.
+  const auto options_end = std::find(words.begin(), words.end(), kEndOfOptions);
+  if (std::any_of(words.begin(), options_end, is_help)) {
+    command_line.action = CommandLineAction::help;
+    return command_line;
+  }
+  std::optional<SubcommandArguments> parsed = subcommand.parse(words, command_line.problem);
+  if (!parsed) {
+    command_line.action = CommandLineAction::usage_error;
+    return command_line;
+  }
+  command_line.action = CommandLineAction::subcommand;
+  command_line.arguments = *std::move(parsed);
+  return command_line;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   if (arguments.empty()) return CommandLine{};
   const std::string_view first = arguments.front();
-  const auto* word = std::find_if(kWords.begin(), kWords.end(), [first](const Word& candidate) {
-    return candidate.text == first;
-  });
-  if (word == kWords.end()) {
+  const Words rest = arguments.subspan(1);
+  if (const Subcommand* subcommand = subcommand_named(first)) {
+    return parse_subcommand(*subcommand, rest);
+  }
+  const auto* option = std::find_if(kOptions.begin(), kOptions.end(),
+                                    [first](const Option& known) { return known.word == first; });
+  if (option == kOptions.end()) {
     return usage_error("unknown argument '" + std::string(first) + "'");
   }
-  const auto rest = arguments.subspan(1);
-  if (!word->takes_operands && !rest.empty()) {
+  if (!rest.empty()) {
     return usage_error(std::string(first) + " takes no further argument, but '" +
                        std::string(rest.front()) + "' follows it");
   }
   CommandLine command_line;
-  command_line.action = word->action;
-  command_line.operands.assign(rest.begin(), rest.end());
+  command_line.action = option->action;
   return command_line;
+}
+
+void say(std::ostream& err, std::string_view message) {
+  std::string line = "addressbook: ";
+  line.append(message);
+  line.push_back('\n');
+  err << line;
 }
 
 std::string version_text() {
@@ -61,7 +296,7 @@ std::string version_text() {
 
 std::string usage_text() {
   return R"(Usage: addressbook
-       addressbook --help | --version
+       addressbook -h | --help | --version
        KEYS | addressbook
        addressbook export [--format vcard|csv] DATABASE
        addressbook import [--format vcard|csv] FILE... [--output DATABASE
@@ -90,8 +325,8 @@ database file and a folder of vCard files agree, one that vdirsyncer keeps in
 step with a CardDAV server. Each answers --help with its options.
 
 Options:
-  --help     print this help and exit
-  --version  print the version and exit
+  -h, --help  print this help and exit
+  --version   print the version and exit
 
 The manual: man addressbook
 )";
@@ -99,18 +334,30 @@ The manual: man addressbook
 
 std::optional<int> answer_command_line(const CommandLine& command_line, std::ostream& out,
                                        std::ostream& err) {
+  const Subcommand* subcommand = subcommand_named(command_line.subcommand);
   switch (command_line.action) {
     case CommandLineAction::run:
-    case CommandLineAction::contacts:
+    case CommandLineAction::subcommand:
       return std::nullopt;
     case CommandLineAction::help:
-      out << usage_text();
-      return 0;
+      if (subcommand == nullptr) {
+        out << usage_text();
+        return 0;
+      }
+      out << subcommand->usage << '\n' << subcommand->help;
+      out.flush();
+      // A help that could not be written is a failure, as the subcommand's work would be.
+      return out ? 0 : kStatusUsageError;
     case CommandLineAction::version:
       out << version_text() << '\n';
       return 0;
     case CommandLineAction::usage_error:
-      err << "addressbook: " << command_line.problem << "\n\n" << usage_text();
+      if (subcommand != nullptr) {
+        say(err, command_line.problem);
+        say(err, subcommand->usage);
+      } else {
+        err << "addressbook: " << command_line.problem << "\n\n" << usage_text();
+      }
       return kStatusUsageError;
   }
   return kStatusUsageError;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/contacts_command.h"
 #include "app/fixed_paths.h"
 #include "app/main_menu.h"
+#include "app/subcommand.h"
 #include "console/backend/ncurses_terminal.h"
 #include "console/backend/piped_input.h"
 #include "console/clock.h"
@@ -43,7 +43,7 @@ std::filesystem::path own_executable(const char* started_as) {
 }
 
 void report(std::string_view message) {
-  std::cerr << "addressbook: " << message << '\n';
+  addressbook::say(std::cerr, message);
 }
 
 // The menu loop until the program ends; the way it ended.
@@ -75,10 +75,10 @@ int main(int argc, char* argv[]) {
     return *status;
   }
   PosixFileOperations files;
-  if (command_line.action == CommandLineAction::contacts) {
+  if (command_line.action == CommandLineAction::subcommand) {
     const std::string code_set = users_code_set();
-    return run_contacts_command(arguments, {std::cin, std::cout, std::cerr, code_set}, files)
-        .value_or(kStatusUsageError);
+    return run_subcommand(command_line.arguments, {std::cin, std::cout, std::cerr, code_set},
+                          files);
   }
   const AppSetup setup{host_path_of_drive_path(share_folder_of_executable(own_executable(argv[0])),
                                                kIntroductionPath),

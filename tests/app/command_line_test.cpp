@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace addressbook {
@@ -22,9 +23,10 @@ TEST(CommandLine, EachWordAsksForItsAction) {
   const std::vector<Case> cases = {
       {{}, CommandLineAction::run},
       {{"--help"}, CommandLineAction::help},
+      {{"-h"}, CommandLineAction::help},
       {{"--version"}, CommandLineAction::version},
-      // Only the exact words count: no short forms, abbreviations, values or other case.
-      {{"-h"}, CommandLineAction::usage_error},
+      // Only the exact words count: no other short forms, abbreviations, values or other case.
+      {{"-v"}, CommandLineAction::usage_error},
       {{"help"}, CommandLineAction::usage_error},
       {{"--HELP"}, CommandLineAction::usage_error},
       {{"--vers"}, CommandLineAction::usage_error},
@@ -35,6 +37,7 @@ TEST(CommandLine, EachWordAsksForItsAction) {
       // An option takes nothing after it.
       {{"--help", "--version"}, CommandLineAction::usage_error},
       {{"--version", "x"}, CommandLineAction::usage_error},
+      {{"-h", "x"}, CommandLineAction::usage_error},
       {{"x", "--help"}, CommandLineAction::usage_error},
   };
   for (const Case& c : cases) {
@@ -42,33 +45,77 @@ TEST(CommandLine, EachWordAsksForItsAction) {
     std::string shown;
     for (std::string_view argument : c.arguments) shown += "'" + std::string(argument) + "' ";
     EXPECT_EQ(command_line.action, c.action) << shown;
-    EXPECT_TRUE(command_line.operands.empty()) << shown;
+    EXPECT_TRUE(command_line.subcommand.empty()) << shown;
     EXPECT_EQ(command_line.problem.empty(), c.action != CommandLineAction::usage_error) << shown;
   }
 }
 
-TEST(CommandLine, ExportImportAndSyncTakeTheirOwnWordsForTheirCommand) {
-  for (const std::string_view word : {"export", "import", "sync"}) {
-    const CommandLine bare = parse({word});
-    EXPECT_EQ(bare.action, CommandLineAction::contacts) << word;
-    EXPECT_TRUE(bare.operands.empty()) << word;
-    const CommandLine with_words = parse({word, "--format", "csv", "book.txt"});
-    EXPECT_EQ(with_words.action, CommandLineAction::contacts) << word;
-    EXPECT_EQ(with_words.operands, (std::vector<std::string>{"--format", "csv", "book.txt"}))
-        << word;
-    // The command itself answers its words; the program's own answer stays out of its way.
+TEST(CommandLine, ExportImportAndSyncReadTheirOwnWordsForTheirCommand) {
+  struct Case {
+    std::string_view word;
+    std::vector<std::string_view> words;  // enough for the subcommand to run
+  };
+  const Case cases[] = {{"export", {"export", "--format", "csv", "book.txt"}},
+                        {"import", {"import", "--format", "csv", "book.txt"}},
+                        {"sync", {"sync", "book.txt", "cards"}}};
+  for (const Case& c : cases) {
+    const CommandLine bare = parse({c.word});
+    EXPECT_EQ(bare.action, CommandLineAction::usage_error) << c.word;
+    EXPECT_EQ(bare.subcommand, c.word);
+    const CommandLine with_words = parse(c.words);
+    EXPECT_EQ(with_words.action, CommandLineAction::subcommand) << c.word;
+    EXPECT_EQ(with_words.subcommand, c.word);
+    // The command does the work; the program's own answer stays out of its way.
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(answer_command_line(with_words, out, err), std::nullopt) << word;
-    EXPECT_EQ(out.str() + err.str(), "") << word;
+    EXPECT_EQ(answer_command_line(with_words, out, err), std::nullopt) << c.word;
+    EXPECT_EQ(out.str() + err.str(), "") << c.word;
   }
+  const CommandLine export_words = parse({"export", "--format=csv", "book.txt"});
+  const auto* exported = std::get_if<ExportArguments>(&export_words.arguments);
+  ASSERT_NE(exported, nullptr);
+  EXPECT_EQ(exported->format, ContactFormat::csv);
+  EXPECT_EQ(exported->database, "book.txt");
+
+  const CommandLine import_words =
+      parse({"import", "a.vcf", "-", "--output", "book.txt", "--append", "--exact"});
+  const auto* imported = std::get_if<ImportArguments>(&import_words.arguments);
+  ASSERT_NE(imported, nullptr);
+  EXPECT_EQ(imported->format, ContactFormat::unset);
+  EXPECT_EQ(imported->files, (std::vector<std::string_view>{"a.vcf", "-"}));
+  EXPECT_EQ(imported->output, "book.txt");
+  EXPECT_TRUE(imported->append && imported->exact && !imported->replace);
+
+  // Behind "--" a word that looks like an option is a name.
+  const CommandLine sync_words = parse({"sync", "--", "-book.txt", "-h"});
+  const auto* synced = std::get_if<SyncArguments>(&sync_words.arguments);
+  ASSERT_NE(synced, nullptr);
+  EXPECT_EQ(synced->database, "-book.txt");
+  EXPECT_EQ(synced->folder, "-h");
+
   EXPECT_EQ(parse({"Export"}).action, CommandLineAction::usage_error);
+}
+
+TEST(CommandLine, ASubcommandsHelpAndUsageErrorsAreItsOwn) {
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(answer_command_line(parse({"export", "-h"}), out, err), 0);
+  EXPECT_EQ(out.str().rfind("usage: addressbook export [--format vcard|csv] DATABASE\n", 0), 0U);
+  EXPECT_EQ(err.str(), "");
+
+  out.str("");
+  EXPECT_EQ(answer_command_line(parse({"export", "a.txt", "b.txt"}), out, err), 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(),
+            "addressbook: export reads one database\n"
+            "addressbook: usage: addressbook export [--format vcard|csv] DATABASE\n");
 }
 
 TEST(CommandLine, AUsageErrorNamesTheWordAtFault) {
   EXPECT_EQ(parse({"-x"}).problem, "unknown argument '-x'");
   EXPECT_EQ(parse({"--help", "me"}).problem,
             "--help takes no further argument, but 'me' follows it");
+  EXPECT_EQ(parse({"-h", "me"}).problem, "-h takes no further argument, but 'me' follows it");
 }
 
 struct Answer {
@@ -85,10 +132,12 @@ Answer answer(const std::vector<std::string_view>& arguments) {
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
-  const Answer help = answer({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, usage_text());
-  EXPECT_EQ(help.err, "");
+  for (const std::string_view word : {"--help", "-h"}) {
+    const Answer help = answer({word});
+    EXPECT_EQ(help.status, 0) << word;
+    EXPECT_EQ(help.out, usage_text()) << word;
+    EXPECT_EQ(help.err, "") << word;
+  }
 
   const Answer version = answer({"--version"});
   EXPECT_EQ(version.status, 0);

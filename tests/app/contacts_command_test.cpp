@@ -1,4 +1,4 @@
-#include "app/contacts_command.h"
+#include "app/subcommand.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/contacts_command.h"
+#include "app/command_line.h"
+#include "app/subcommand.h"
 #include "dbfile/posix_file_operations.h"
 
 namespace addressbook::testing {
@@ -17,7 +18,8 @@ struct Outcome {
   std::string err;
 };
 
-// The subcommand of words, with input as standard input and the report in code_set.
+// The subcommand the words begin with, as the program runs it, with input as standard input
+// and the report in code_set; no status when they begin with none.
 inline Outcome run(const std::vector<std::string>& words, const std::string& input = {},
                    std::string_view code_set = "UTF-8") {
   const std::vector<std::string_view> arguments(words.begin(), words.end());
@@ -26,7 +28,13 @@ inline Outcome run(const std::vector<std::string>& words, const std::string& inp
   std::ostringstream err;
   PosixFileOperations files;
   Outcome outcome;
-  outcome.status = run_contacts_command(arguments, {in, out, err, code_set}, files);
+  const CommandLine command_line = parse_command_line(arguments);
+  if (!command_line.subcommand.empty()) {
+    outcome.status = answer_command_line(command_line, out, err);
+    if (!outcome.status) {
+      outcome.status = run_subcommand(command_line.arguments, {in, out, err, code_set}, files);
+    }
+  }
   outcome.out = out.str();
   outcome.err = err.str();
   return outcome;

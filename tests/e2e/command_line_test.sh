@@ -12,17 +12,19 @@ run_with() {
   printf '8x' | (cd "$SC_DIR" && exec "$SC_BINARY" "$@") >"$SC_OUT" 2>"$SC_ERR" || SC_STATUS=$?
 }
 
-run_with --help
-sc_expect_status 0
-grep -q '^Usage: addressbook' "$SC_OUT" || sc_fail "--help printed no usage"
-[ ! -s "$SC_ERR" ] || sc_fail "--help wrote to standard error"
-! grep -q $'^\f$' "$SC_OUT" || sc_fail "--help ran the address book"
+for help in --help -h; do
+  run_with "$help"
+  sc_expect_status 0
+  grep -q '^Usage: addressbook' "$SC_OUT" || sc_fail "$help printed no usage"
+  [ ! -s "$SC_ERR" ] || sc_fail "$help wrote to standard error"
+  ! grep -q $'^\f$' "$SC_OUT" || sc_fail "$help ran the address book"
+done
 
 run_with --version
 sc_expect_status 0
 [ "$(cat "$SC_OUT")" = "addressbook $version" ] || sc_fail "--version printed $(cat "$SC_OUT")"
 
-for wrong in -h --Help --help=yes 'two words' ''; do
+for wrong in -v --Help --help=yes 'two words' ''; do
   run_with "$wrong"
   sc_expect_status 2
   [ ! -s "$SC_OUT" ] || sc_fail "the argument '$wrong' wrote to standard output"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+#include "app/command_line.h"
+#include "dbfile/file_operations.h"
+
+namespace addressbook {
+
+// Where a subcommand reads and writes.
+struct CommandStreams {
+  std::istream& in;   // "-" as a file to import
+  std::ostream& out;  // the export, the database an import writes without --output
+  std::ostream& err;  // the import's report, and every error
+  std::string_view code_set = "UTF-8";  // of the user's locale, for the text of err
+};
+
+// One line on the error stream, as say writes it, with where as it is (a file's name as the
+// command line gave it), then text of the contacts, turned from UTF-8 into the locale's
+// character set.
+void say(const CommandStreams& streams, std::string_view where, std::string_view utf8 = {});
+
+inline constexpr int kStatusExact = 0;
+inline constexpr int kStatusReported = 1;  // something was reported: a contact or a record
+inline constexpr int kStatusUsageOrFile = 2;
+
+// Does what a subcommand's options ask: the exit status.
+int run_subcommand(const SubcommandArguments& arguments, CommandStreams streams,
+                   FileOperations& files);
+
+}  // namespace addressbook

@@ -1,0 +1,44 @@
+#include "app/subcommand.h"
+
+#include <string>
+#include <variant>
+
+#include "app/contact_export.h"
+#include "app/contact_import.h"
+#include "app/sync_command.h"
+#include "exchange/locale_text.h"
+
+namespace addressbook {
+
+namespace {
+
+// Each subcommand's options to its work.
+struct Runner {
+  CommandStreams streams;
+  FileOperations& files;
+
+  int operator()(const ExportArguments& arguments) const {
+    return export_contacts(arguments, streams);
+  }
+  int operator()(const ImportArguments& arguments) const {
+    return import_contacts(arguments, streams, files);
+  }
+  int operator()(const SyncArguments& arguments) const {
+    return sync_contacts(arguments, streams, files);
+  }
+};
+
+}  // namespace
+
+void say(const CommandStreams& streams, std::string_view where, std::string_view utf8) {
+  std::string line(where);
+  line.append(text_in_code_set(utf8, streams.code_set));
+  say(streams.err, line);
+}
+
+int run_subcommand(const SubcommandArguments& arguments, CommandStreams streams,
+                   FileOperations& files) {
+  return std::visit(Runner{streams, files}, arguments);
+}
+
+}  // namespace addressbook
