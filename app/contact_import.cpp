@@ -199,9 +199,16 @@ class Importer {
   std::size_t left_out_ = 0;
 };
 
-// How many entries the book at path takes: all of them for a new file; for --append what its
-// records leave of the table, counted as key 7 reads them. Nothing when it may not be written
-// to as asked, which has been said.
+void say_not_empty(const CommandStreams& streams, std::string_view output) {
+  say(streams, std::string(output) +
+                   " is not empty: --append adds the contacts behind its records, --replace "
+                   "writes it afresh with the contacts alone; nothing was written");
+}
+
+// How many entries the book at path takes, as it stands before the contacts are read: all of
+// them for a new file; for --append what its records leave of the table, counted as key 7
+// reads them. Nothing when it may not be written to as asked, which has been said. The save
+// asks the same again of the book as it is then.
 std::optional<std::size_t> room_in_output(const ImportArguments& arguments,
                                           const CommandStreams& streams) {
   const auto all = static_cast<std::size_t>(kMaxEntries);
@@ -212,9 +219,7 @@ std::optional<std::size_t> room_in_output(const ImportArguments& arguments,
   const bool regular = std::filesystem::is_regular_file(path, error);
   const bool holds_something = regular && std::filesystem::file_size(path, error) > 0 && !error;
   if (holds_something && !arguments.append && !arguments.replace) {
-    say(streams, output +
-                     " is not empty: --append adds the contacts behind its records, --replace "
-                     "writes it afresh with the contacts alone; nothing was written");
+    say_not_empty(streams, output);
     return std::nullopt;
   }
   if (!arguments.append || !regular) return all;
@@ -257,7 +262,22 @@ int import_contacts(const ImportArguments& arguments, CommandStreams streams,
     }
   } else {
     const SaveMode mode = arguments.append ? SaveMode::append : SaveMode::replace;
-    const SaveOutcome outcome = save_database(files, table, arguments.output, mode);
+    // What was seen of the book before the contacts were read must still hold when it is
+    // written: another program may have changed it meanwhile.
+    BookCondition condition;
+    condition.empty = !arguments.append && !arguments.replace;
+    if (arguments.append) condition.most_records = static_cast<std::size_t>(kMaxEntries);
+    const SaveOutcome outcome = save_database(files, table, arguments.output, mode, condition);
+    if (outcome == SaveOutcome::refused && condition.empty) {
+      say_not_empty(streams, arguments.output);
+      return kStatusUsageOrFile;
+    }
+    if (outcome == SaveOutcome::refused) {
+      say(streams, std::string(arguments.output) +
+                       ": another program added records meanwhile, and the book has no room "
+                       "for the contacts now; nothing was written");
+      return kStatusUsageOrFile;
+    }
     if (outcome != SaveOutcome::saved) {
       const char* why = outcome == SaveOutcome::not_opened
                             ? ": cannot open the database file; nothing was written"

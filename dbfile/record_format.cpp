@@ -415,4 +415,22 @@ bool RecordScanner::line_field_saturated() const {
   return !line_may_be_record_ || field_full(line_, tabs_);
 }
 
+std::size_t count_records(std::string_view bytes, std::size_t max_records) {
+  RecordScanner scanner(max_records);
+  std::size_t count = 0;
+  for (;;) {
+    while (scanner.take()) {
+      ++count;
+    }
+    if (scanner.done()) {
+      return count;
+    }
+    if (bytes.empty()) {
+      scanner.finish();
+      continue;
+    }
+    bytes.remove_prefix(scanner.feed(bytes));
+  }
+}
+
 }  // namespace addressbook

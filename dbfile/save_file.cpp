@@ -120,22 +120,43 @@ SaveOutcome write_in_place(FileOperations& files, const SaveTarget& target, Save
   return error ? SaveOutcome::not_written : SaveOutcome::saved;
 }
 
+bool meets(const BookCondition& condition, std::string_view book, std::size_t entries) {
+  if (condition.empty && !book.empty()) {
+    return false;
+  }
+  if (!condition.most_records) {
+    return true;
+  }
+  if (entries > *condition.most_records) {
+    return false;
+  }
+  const std::size_t room = *condition.most_records - entries;
+  return count_records(book, room + 1) <= room;
+}
+
 SaveOutcome save_file(FileOperations& files, const SaveTarget& target, SaveMode mode,
-                      const std::string& records, bool& made_meanwhile) {
+                      const std::string& records, std::size_t entries,
+                      const BookCondition& condition, bool& made_meanwhile) {
   const bool exists = target.kind == SaveTarget::Kind::regular_file;
+  const bool checked = condition.asks_anything();
   std::string old;
   bool have_old = false;
-  if (exists && mode == SaveMode::append) {
+  if (exists && (mode == SaveMode::append || checked)) {
     const std::error_code error = files.read(target, old);
-    // A file that may be written but not read can still be appended to in place.
-    if (error && !may_not(error)) {
+    // A file that may be written but not read can still be appended to in place, unless the
+    // condition needs its bytes.
+    if (error && (checked || !may_not(error))) {
       return SaveOutcome::not_opened;
     }
     have_old = !error;
   }
-  if (!exists || (target.links == 1 && (mode == SaveMode::replace || have_old))) {
+  if (checked && !meets(condition, old, entries)) {
+    return SaveOutcome::refused;
+  }
+  const bool keeps_old = have_old && mode == SaveMode::append;
+  if (!exists || (target.links == 1 && (mode == SaveMode::replace || keeps_old))) {
     const std::string contents =
-        have_old ? old + appended(old.empty() || old.back() == '\n', records) : records;
+        keeps_old ? old + appended(old.empty() || old.back() == '\n', records) : records;
     std::error_code open_error;
     const SaveOutcome outcome =
         write_replacement(files, target, contents, open_error, made_meanwhile);
@@ -145,7 +166,7 @@ SaveOutcome save_file(FileOperations& files, const SaveTarget& target, SaveMode 
       return outcome;
     }
   }
-  if (mode == SaveMode::replace) {
+  if (mode == SaveMode::replace && !have_old) {
     if (files.read(target, old)) {
       return SaveOutcome::not_opened;  // nothing to put back after a failure
     }
@@ -216,13 +237,14 @@ SaveOutcome save_contents(FileOperations& files, const SaveTurn& turn, std::stri
     return SaveOutcome::not_opened;
   }
   bool made_meanwhile = false;
-  const SaveOutcome outcome = save_file(files, target, mode, std::string(contents), made_meanwhile);
+  const SaveOutcome outcome =
+      save_file(files, target, mode, std::string(contents), 0, BookCondition{}, made_meanwhile);
   // Made by a program that does not take turns: it is not written over.
   return made_meanwhile ? SaveOutcome::busy : outcome;
 }
 
 SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::string_view path,
-                          SaveMode mode) {
+                          SaveMode mode, const BookCondition& condition) {
   if (!is_usable_path(path)) {
     return SaveOutcome::not_opened;
   }
@@ -252,7 +274,9 @@ SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::s
     }
     files.remove_leftovers(folder_of(target.path));
     bool made_meanwhile = false;
-    const SaveOutcome outcome = save_file(files, target, mode, records, made_meanwhile);
+    const SaveOutcome outcome =
+        save_file(files, target, mode, records, static_cast<std::size_t>(table.add_count),
+                  condition, made_meanwhile);
     if (!made_meanwhile) {
       return outcome;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 
 #include "tests/app/run_contacts.h"
 #include "tests/dbfile/temp_folder.h"
+#include "tests/support/failing_file_operations.h"
 
 namespace addressbook::testing {
 namespace {
@@ -336,6 +339,56 @@ TEST_F(ContactsCommand, AppendCountsTheRecordsTheBookHolds) {
   EXPECT_EQ(full.status, kStatusReported);
   EXPECT_EQ(read_bytes(path("book.txt")), expected);
   EXPECT_NE(full.err.find("no contact was stored, so nothing was written"), std::string::npos);
+}
+
+// The book can change while the contacts are read: what was seen of it then must still hold
+// when the save writes it, under the save's lock.
+TEST_F(ContactsCommand, ABookChangedWhileTheContactsWereReadIsNotWrittenPastWhatItAllows) {
+  std::string book;
+  for (int row = 1; row <= 98; ++row) book += "Old" + std::to_string(row) + "\tHill\t1\r\n";
+  write_bytes(path("new.csv"), "name,address,phone\nNew1,Dale,2\nNew2,Dale,2\n");
+  const std::string theirs = "Theirs\tVale\t3\r\n";
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;  // nothing: no book
+    std::vector<std::string> words;
+    std::string message;
+  };
+  const std::string output = path("book.txt");
+  const Case cases[] = {
+      {"a book that gained a record",
+       book,
+       {"--append"},
+       output + ": another program added records meanwhile, and the book has no room for the "
+                "contacts now; nothing was written"},
+      {"a new book made meanwhile",
+       std::nullopt,
+       {},
+       output + " is not empty: --append adds the contacts behind its records, --replace writes "
+                "it afresh with the contacts alone; nothing was written"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(output);
+    if (c.before) write_bytes(output, *c.before);
+    FailingFileOperations files(Step::write, 0);
+    bool changed = false;  // once: a book made meanwhile is locked again
+    files.before_lock = [&](const SaveTarget&) {
+      if (changed) return;
+      changed = true;
+      const std::string now = std::filesystem::exists(output) ? read_bytes(output) : "";
+      write_bytes(output, now + theirs);
+    };
+    std::vector<std::string> words = {"import", path("new.csv"), "--output", output};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const Outcome outcome = run_with(files, words);
+    EXPECT_EQ(outcome.status, kStatusUsageOrFile) << c.what;
+    EXPECT_EQ(read_bytes(output), c.before.value_or("") + theirs) << c.what;
+    EXPECT_EQ(outcome.err,
+              "addressbook: 2 contacts found: 2 stored exactly, 0 stored with losses, 0 left "
+              "out\naddressbook: " +
+                  c.message + "\n")
+        << c.what;
+  }
 }
 
 TEST_F(ContactsCommand, TheReportIsInTheLocalesCharacterSet) {

@@ -18,15 +18,14 @@ struct Outcome {
   std::string err;
 };
 
-// The subcommand the words begin with, as the program runs it, with input as standard input
-// and the report in code_set; no status when they begin with none.
-inline Outcome run(const std::vector<std::string>& words, const std::string& input = {},
-                   std::string_view code_set = "UTF-8") {
+// The subcommand the words begin with, as the program runs it, its saves through files, with
+// input as standard input and the report in code_set; no status when they begin with none.
+inline Outcome run_with(FileOperations& files, const std::vector<std::string>& words,
+                        const std::string& input = {}, std::string_view code_set = "UTF-8") {
   const std::vector<std::string_view> arguments(words.begin(), words.end());
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
-  PosixFileOperations files;
   Outcome outcome;
   const CommandLine command_line = parse_command_line(arguments);
   if (!command_line.subcommand.empty()) {
@@ -38,6 +37,12 @@ inline Outcome run(const std::vector<std::string>& words, const std::string& inp
   outcome.out = out.str();
   outcome.err = err.str();
   return outcome;
+}
+
+inline Outcome run(const std::vector<std::string>& words, const std::string& input = {},
+                   std::string_view code_set = "UTF-8") {
+  PosixFileOperations files;
+  return run_with(files, words, input, code_set);
 }
 
 }  // namespace addressbook::testing

@@ -685,6 +685,96 @@ TEST_F(SaveDatabase, BookMadeMeanwhileByAnotherProgramIsSavedOnto) {
   }
 }
 
+// A caller's look at the book before it saves can be overtaken by another program: the
+// condition is judged again under the save's lock, by the bytes the records would go behind.
+TEST_F(SaveDatabase, AConditionIsJudgedByTheBookAsItIsUnderTheLock) {
+  const fs::path path = folder_ / "book.txt";
+  const std::string one_more = "Cy\tVale\t3\r\n";
+  struct Case {
+    const char* what;
+    SaveMode mode;
+    BookCondition condition;
+    std::optional<std::string> before;  // nothing: no book at first
+    std::string added_meanwhile;        // by the other program; nothing when empty
+    SaveOutcome outcome;
+    std::string after;
+  };
+  BookCondition empty;
+  empty.empty = true;
+  BookCondition four;  // two records in the book and the table's two
+  four.most_records = 4;
+  const std::string two = "Old\tFile\t1\r\nKept\tAs\t2\r\n";
+  const Case cases[] = {
+      {"missing and left alone", SaveMode::replace, empty, std::nullopt, "", SaveOutcome::saved,
+       kTwoEntryExample},
+      {"empty and left alone", SaveMode::replace, empty, "", "", SaveOutcome::saved,
+       kTwoEntryExample},
+      {"missing, then made", SaveMode::replace, empty, std::nullopt, one_more, SaveOutcome::refused,
+       one_more},
+      {"empty, then written", SaveMode::append, empty, "", one_more, SaveOutcome::refused,
+       one_more},
+      {"room left alone", SaveMode::append, four, two, "", SaveOutcome::saved,
+       two + kTwoEntryExample},
+      {"room taken meanwhile", SaveMode::append, four, two, one_more, SaveOutcome::refused,
+       two + one_more},
+      {"no condition", SaveMode::append, BookCondition{}, two, one_more, SaveOutcome::saved,
+       two + one_more + kTwoEntryExample},
+  };
+  for (const Case& c : cases) {
+    fs::remove(path);
+    if (c.before) write_bytes(path, *c.before);
+    FailingFileOperations files(Step::write, 0);
+    bool changed = false;
+    files.before_lock = [&](const SaveTarget&) {
+      if (changed || c.added_meanwhile.empty()) return;
+      changed = true;
+      const std::string now = fs::exists(path) ? read_bytes(path) : std::string();
+      write_bytes(path, now + c.added_meanwhile);
+    };
+    EXPECT_EQ(save_database(files, table_, path.string(), c.mode, c.condition), c.outcome)
+        << c.what;
+    EXPECT_EQ(read_bytes(path), c.after) << c.what;
+    EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"}) << c.what;
+  }
+  // A device holds no book to judge.
+  EXPECT_EQ(save_database(files_, table_, "/dev/null", SaveMode::replace, empty),
+            SaveOutcome::saved);
+}
+
+// The count is of records as a load reads them, and too many entries alone are refused.
+TEST_F(SaveDatabase, TheRecordCountIsALoads) {
+  const fs::path path = folder_ / "book.txt";
+  BookCondition three;
+  three.most_records = 3;
+  // One record on a line of blanks, and one of three words over two lines.
+  write_bytes(path, "Ann Lee\tHill Top\t1\r\nBob\nDale 2\r\n");
+  EXPECT_EQ(save_database(files_, table_, path.string(), SaveMode::append, three),
+            SaveOutcome::refused);
+  three.most_records = 4;
+  EXPECT_EQ(save_database(files_, table_, path.string(), SaveMode::append, three),
+            SaveOutcome::saved);
+  BookCondition one;
+  one.most_records = 1;
+  fs::remove(path);
+  EXPECT_EQ(save_database(files_, table_, path.string(), SaveMode::append, one),
+            SaveOutcome::refused);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// A condition needs the book's bytes.
+TEST_F(SaveDatabase, ABookThatCannotBeReadCannotBeJudged) {
+  if (running_as_root()) GTEST_SKIP() << "root reads every file";
+  const fs::path path = folder_ / "book.txt";
+  write_bytes(path, kOldBytes);
+  fs::permissions(path, fs::perms::owner_write);
+  BookCondition hundred;
+  hundred.most_records = 100;
+  EXPECT_EQ(save_database(files_, table_, path.string(), SaveMode::append, hundred),
+            SaveOutcome::not_opened);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(read_bytes(path), kOldBytes);
+}
+
 TEST_F(SaveDatabase, AppendInPlaceWhoseLastByteCannotBeReadWritesNothing) {
   const fs::path path = folder_ / "book.txt";
   for (const std::string& before : {std::string("Zed\tDock\t1"), kOldBytes}) {

@@ -53,8 +53,8 @@ inline const char* name_of(Step step) {
 
 class FailingFileOperations final : public FileOperations {
  public:
-  // The occurrence-th call of step fails with error; a failing write first writes half of its
-  // bytes, and a failing close still closes, as a full disk and Linux do.
+  // The occurrence-th call of step fails with error (none for 0); a failing write first writes
+  // half of its bytes, and a failing close still closes, as a full disk and Linux do.
   FailingFileOperations(Step step, int occurrence, int error = ENOSPC)
       : step_(step), occurrence_(occurrence), error_(error) {}
 
@@ -65,6 +65,9 @@ class FailingFileOperations final : public FileOperations {
     return real_.inspect(path, target);
   }
   std::error_code lock(const SaveTarget& target, SaveLock& held) override {
+    if (before_lock) {
+      before_lock(target);
+    }
     if (fails(Step::lock)) {
       return failure();
     }
@@ -134,6 +137,9 @@ class FailingFileOperations final : public FileOperations {
 
   // Looks at the file each write is about to go to.
   std::function<void(const SaveFile&)> before_write;
+  // Changes the book as another program could, after the save's first look and before it
+  // holds its lock.
+  std::function<void(const SaveTarget&)> before_lock;
 
  private:
   bool fails(Step step) { return step == step_ && ++calls_ == occurrence_; }

@@ -113,4 +113,7 @@ class RecordScanner {
   std::vector<DatabaseRecord> held_;
 };
 
+// How many records bytes hold, as a load reads them, counting up to max_records.
+std::size_t count_records(std::string_view bytes, std::size_t max_records);
+
 }  // namespace addressbook

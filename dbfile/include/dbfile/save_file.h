@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -19,6 +21,22 @@ enum class SaveOutcome {
   not_opened,   // nothing was written
   not_written,  // a step after the open failed; the file is as it was before
   busy,         // another program kept saving the same book; nothing was written
+  refused,      // the book was not as the save's condition asks; nothing was written
+};
+
+// What the book must be for a save to go ahead, judged under the save's locks by the very
+// bytes the records go behind or replace, so a change another program made after the caller
+// looked is seen. A book that cannot be read then is not opened; a device has no book to
+// judge.
+struct BookCondition {
+  // The book may be missing or empty only: a save that must neither empty a book nor add to
+  // one unasked.
+  bool empty = false;
+  // The book's records, counted as a load reads them, and the table's entries together at
+  // most this many.
+  std::optional<std::size_t> most_records;
+
+  bool asks_anything() const { return empty || most_records.has_value(); }
 };
 
 // Writes the entries in use as database records to the file at path, links followed (but
@@ -36,7 +54,7 @@ enum class SaveOutcome {
 // that the user's own dead saves left in the folder. Unless the outcome is saved, the file is
 // as it was and no new file is left behind.
 SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::string_view path,
-                          SaveMode mode);
+                          SaveMode mode, const BookCondition& condition = {});
 
 // The turn of one book's saves, held over several saves in a row: while it is held, other
 // saves of the book wait, as they wait for a save, so a program that reads a book, decides
