@@ -104,6 +104,12 @@ bool take_format(Words words, std::size_t& index, ContactFormat& format) {
   return true;
 }
 
+// What a parser returns for words that are not its subcommand's, problem saying why.
+std::nullopt_t refused(std::string& problem, std::string why) {
+  problem = std::move(why);
+  return std::nullopt;
+}
+
 std::optional<SubcommandArguments> export_arguments(Words words, std::string& problem) {
   ExportArguments parsed;
   bool have_database = false;
@@ -111,23 +117,19 @@ std::optional<SubcommandArguments> export_arguments(Words words, std::string& pr
     const std::string_view argument = words[index];
     if (starts_with_option(argument, "--format")) {
       if (!take_format(words, index, parsed.format)) {
-        problem = "--format takes vcard or csv";
-        return std::nullopt;
+        return refused(problem, "--format takes vcard or csv");
       }
     } else if (is_unknown_option(argument)) {
-      problem = "unknown option " + std::string(argument);
-      return std::nullopt;
+      return refused(problem, "unknown option " + std::string(argument));
     } else if (have_database) {
-      problem = "export reads one database";
-      return std::nullopt;
+      return refused(problem, "export reads one database");
     } else {
       parsed.database = argument;
       have_database = true;
     }
   }
   if (!have_database) {
-    problem = "export needs a database file";
-    return std::nullopt;
+    return refused(problem, "export needs a database file");
   }
   return parsed;
 }
@@ -139,14 +141,12 @@ std::optional<SubcommandArguments> import_arguments(Words words, std::string& pr
     const std::string_view argument = words[index];
     if (starts_with_option(argument, "--format")) {
       if (!take_format(words, index, parsed.format)) {
-        problem = "--format takes vcard or csv";
-        return std::nullopt;
+        return refused(problem, "--format takes vcard or csv");
       }
     } else if (starts_with_option(argument, "--output")) {
       const std::optional<std::string_view> value = option_value(words, index, "--output");
       if (!value || value->empty()) {
-        problem = "--output takes a database file";
-        return std::nullopt;
+        return refused(problem, "--output takes a database file");
       }
       parsed.output = *value;
     } else if (argument == "--append") {
@@ -158,25 +158,25 @@ std::optional<SubcommandArguments> import_arguments(Words words, std::string& pr
     } else if (argument == "--lossy") {
       lossy = true;
     } else if (is_unknown_option(argument)) {
-      problem = "unknown option " + std::string(argument);
-      return std::nullopt;
+      return refused(problem, "unknown option " + std::string(argument));
     } else {
       parsed.files.push_back(argument);
     }
   }
   if (parsed.files.empty()) {
-    problem = "import needs a file of contacts, or - for standard input";
-  } else if ((parsed.append || parsed.replace) && parsed.output.empty()) {
-    problem = std::string(parsed.append ? "--append adds to" : "--replace writes") +
-              " the database named by --output";
-  } else if (parsed.append && parsed.replace) {
-    problem = "--append and --replace ask for opposite things";
-  } else if (parsed.exact && lossy) {
-    problem = "--exact and --lossy ask for opposite things";
-  } else {
-    return parsed;
+    return refused(problem, "import needs a file of contacts, or - for standard input");
   }
-  return std::nullopt;
+  if ((parsed.append || parsed.replace) && parsed.output.empty()) {
+    return refused(problem, std::string(parsed.append ? "--append adds to" : "--replace writes") +
+                                " the database named by --output");
+  }
+  if (parsed.append && parsed.replace) {
+    return refused(problem, "--append and --replace ask for opposite things");
+  }
+  if (parsed.exact && lossy) {
+    return refused(problem, "--exact and --lossy ask for opposite things");
+  }
+  return parsed;
 }
 
 // "--" first, for a name that begins with "-".
