@@ -10,44 +10,6 @@ constexpr std::uint8_t kFirstNonAscii = 0x80;
 
 }  // namespace
 
-Utf8Decoder::Step Utf8Decoder::take(std::uint8_t byte) {
-  if (continuations_left_ == 0) {
-    if (byte < kFirstNonAscii) {
-      character_ = byte;
-      return Step::character;
-    }
-    // The first byte tells how many follow and where the next one must lie, so overlong
-    // forms, surrogates and values past U+10FFFF never complete.
-    lowest_next_ = 0x80;
-    highest_next_ = 0xBF;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-      continuations_left_ = 1;
-      character_ = byte & 0x1FU;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      continuations_left_ = 2;
-      character_ = byte & 0x0FU;
-      if (byte == 0xE0) lowest_next_ = 0xA0;
-      if (byte == 0xED) highest_next_ = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      continuations_left_ = 3;
-      character_ = byte & 0x07U;
-      if (byte == 0xF0) lowest_next_ = 0x90;
-      if (byte == 0xF4) highest_next_ = 0x8F;
-    } else {
-      return Step::not_a_start;
-    }
-    return Step::more;
-  }
-  if (byte < lowest_next_ || byte > highest_next_) {
-    reset();
-    return Step::cut_short;
-  }
-  character_ = (character_ << 6U) | (byte & 0x3FU);
-  lowest_next_ = 0x80;
-  highest_next_ = 0xBF;
-  return --continuations_left_ > 0 ? Step::more : Step::character;
-}
-
 char32_t next_utf8(std::string_view text, std::size_t& position, bool& invalid) {
   const auto lead = static_cast<std::uint8_t>(text[position]);
   if (lead < kFirstNonAscii) {

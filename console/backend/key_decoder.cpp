@@ -8,15 +8,25 @@ namespace {
 
 using Codes = std::vector<std::uint8_t>;
 
+// Below this many keys, inserting a range costs more than pushing each key.
+constexpr std::size_t kShortRun = 32;
+
 // The parser's pieces as the PC's codes, into the queue.
 class CodesSink final : public KeySequenceSink {
  public:
   CodesSink(const std::vector<ListedKey>& listed, KeyQueue& keys) : listed_(listed), keys_(keys) {}
 
   void text(std::string_view printable) override {
-    // One by one: a range inserted into an empty deque goes in at its front, and a queue
-    // emptied after every key would then take a new block every few hundred keys.
-    for (const char byte : printable) keys_.push_back(static_cast<unsigned char>(byte));
+    // Printable ASCII is its own code. A short run goes in key by key; a long one, a paste,
+    // a block at a time behind its first key, which goes in alone: a range inserted into an
+    // empty deque goes in at its front, and a queue emptied after every key would then take a
+    // new block every few hundred keys.
+    if (printable.size() < kShortRun) {
+      for (const char byte : printable) keys_.push_back(static_cast<unsigned char>(byte));
+      return;
+    }
+    keys_.push_back(static_cast<unsigned char>(printable.front()));
+    keys_.insert(keys_.end(), printable.begin() + 1, printable.end());
   }
   void character(char32_t character, Modifiers modifiers) override {
     emit(codes_for_character(character, modifiers));

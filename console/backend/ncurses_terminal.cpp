@@ -38,7 +38,7 @@ namespace addressbook {
 
 namespace {
 
-using ScreenCells = std::array<Cell, static_cast<std::size_t>(kColumns) * kRows>;
+using ScreenCells = ScreenModel::Cells;
 
 // What giving the terminal back needs, prepared while the terminal is set up and while
 // screens are presented. A signal handler cannot reach any object, so this one state lives
@@ -345,15 +345,13 @@ bool NcursesTerminal::too_small() const {
 }
 
 void NcursesTerminal::remember(const ScreenModel& screen) {
+  // The console keeps one model, whose version tells a change: a paste is read many times
+  // over while the screen stays as it is.
+  if (remembered_ && screen.version() == latest_.version()) return;
+  remembered_ = true;
   latest_ = screen;
   const int next = leaving.published.load() == 0 ? 1 : 0;
-  ScreenCells& cells = leaving.screens[static_cast<std::size_t>(next)];
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      cells[static_cast<std::size_t>((row - 1) * kColumns + column - 1)] =
-          screen.cell(Position{column, row});
-    }
-  }
+  leaving.screens[static_cast<std::size_t>(next)] = screen.cells();
   leaving.published.store(next);
 }
 

@@ -56,7 +56,11 @@ class ScreenModel {
  public:
   enum class Sound { none, bell };
 
+  using Cells = std::array<Cell, static_cast<std::size_t>(kColumns) * kRows>;
+
   const Cell& cell(Position position) const;
+  // Every cell, row by row from the top left, for a display that copies the screen whole.
+  const Cells& cells() const { return cells_; }
   Position cursor() const { return cursor_; }
   // Counts every change, so a display can skip a screen it has already shown.
   std::uint64_t version() const { return version_; }
@@ -78,7 +82,7 @@ class ScreenModel {
   void line_down(Attribute blank_attribute);
   void scroll_up_one_row(Attribute blank_attribute);
 
-  std::array<Cell, static_cast<std::size_t>(kColumns) * kRows> cells_{};
+  Cells cells_{};
   Position cursor_{};
   std::uint64_t version_ = 0;
   std::uint64_t scrolls_ = 0;

@@ -53,8 +53,9 @@ class NcursesTerminal final : public Display, public KeySource {
   sigset_t waiting_mask_{};  // the signal mask while waiting for input
   NoticeKeys notice_keys_;
   bool left_from_notice_ = false;
-  ScreenModel latest_;  // the model as last presented
-  ScreenModel shown_;   // what the terminal holds now
+  ScreenModel latest_;       // the model as last presented
+  bool remembered_ = false;  // latest_ holds a presented model
+  ScreenModel shown_;        // what the terminal holds now
   bool shown_valid_ = false;
   bool undrawn_ = false;  // latest_ waits to be drawn until no key is waiting
   bool bell_pending_ = false;
