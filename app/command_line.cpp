@@ -179,7 +179,7 @@ std::optional<SubcommandArguments> import_arguments(Words words, std::string& pr
   return parsed;
 }
 
-// "--" first, for a name that begins with "-".
+// A database or a folder whose name begins with "-" comes behind "--".
 std::optional<SubcommandArguments> sync_arguments(Words words, std::string& problem) {
   std::vector<std::string_view> operands;
   bool options_done = false;
@@ -187,15 +187,13 @@ std::optional<SubcommandArguments> sync_arguments(Words words, std::string& prob
     if (!options_done && argument == kEndOfOptions) {
       options_done = true;
     } else if (!options_done && is_unknown_option(argument)) {
-      problem = "unknown option " + std::string(argument);
-      return std::nullopt;
+      return refused(problem, "unknown option " + std::string(argument));
     } else {
       operands.push_back(argument);
     }
   }
   if (operands.size() != 2) {
-    problem = "sync takes a database file and a folder";
-    return std::nullopt;
+    return refused(problem, "sync takes a database file and a folder");
   }
   return SyncArguments{operands[0], operands[1]};
 }
