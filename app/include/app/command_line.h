@@ -64,7 +64,7 @@ void say(std::ostream& err, std::string_view message);
 // The words after the program's name, as main receives them. The result refers to them.
 CommandLine parse_command_line(std::span<const std::string_view> arguments);
 
-// "addressbook 1.1.0": the name and the version of this build.
+// "addressbook 1.2.0": the name and the version of this build.
 std::string version_text();
 
 // The short usage --help prints: what the program is, its keys, scripted use, the manual.
