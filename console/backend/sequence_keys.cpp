@@ -131,7 +131,7 @@ Key key_of_code(unsigned code, unsigned shifted_key, Modifiers modifiers) {
   if (!is_unicode_scalar(code)) return std::nullopt;
   auto character = static_cast<char32_t>(code);
   if ((modifiers & kShift) != 0) {
-    if (shifted_key != 0 && shifted_key <= 0x10FFFF) {
+    if (shifted_key != 0 && is_unicode_scalar(shifted_key)) {
       character = static_cast<char32_t>(shifted_key);
     } else if (character >= U'a' && character <= U'z') {
       character -= U'a' - U'A';

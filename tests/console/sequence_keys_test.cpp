@@ -60,6 +60,8 @@ TEST(SequenceKeys, EachFormNamesItsKeyAndModifiers) {
       {"kitty Escape", csi, "\x1b[27u", named(NamedKey::escape)},
       {"kitty Euro sign", csi, "\x1b[8364u", typed(U'\u20AC')},
       {"kitty a surrogate", csi, "\x1b[55296u", std::nullopt},
+      // A shifted key that is no character counts as none given.
+      {"kitty Shift+a, a surrogate as its shifted key", csi, "\x1b[97:55296;2u", typed(U'A')},
       {"xterm F1", ss3, "\x1bOP", named(NamedKey::f1)},
       {"old xterm Ctrl+F1", ss3, "\x1bO5P", named(NamedKey::f1, kControl)},
       {"rxvt Ctrl+Up", ss3, "\x1bOa", named(NamedKey::up, kControl)},
