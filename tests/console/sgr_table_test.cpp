@@ -55,6 +55,14 @@ TEST(FixedBytes, CapabilitiesLoseTheirPaddingAndWhatDoesNotFitIsLeftOutWhole) {
   EXPECT_EQ(bytes.view(), "\x1b[5m\x1b[0m$<unclosed");
   bytes.append("too long");
   EXPECT_EQ(bytes.view(), "\x1b[5m\x1b[0m$<unclosed");
+
+  // Cut short, a sequence would swallow the text written after it.
+  FixedBytes<12> colours;
+  colours.append_capability("\x1b[0m");
+  colours.append_capability("\x1b[38;5;11m");
+  EXPECT_EQ(colours.view(), "\x1b[0m");
+  colours.append_capability("$<5>\x1b[44m$<5>");
+  EXPECT_EQ(colours.view(), "\x1b[0m\x1b[44m");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct FixedBytes {
   // here are written directly.
   void append_capability(const char* text) {
     if (text == nullptr) return;
+    const std::size_t start = length;
     while (*text != '\0') {
       if (text[0] == '$' && text[1] == '<') {
         const char* end = std::strchr(text, '>');
@@ -35,8 +36,11 @@ struct FixedBytes {
           continue;
         }
       }
-      append(text, 1);
-      ++text;
+      if (length == kCapacity) {
+        length = start;
+        return;
+      }
+      bytes[length++] = *text++;
     }
   }
   template <std::size_t kOther>
