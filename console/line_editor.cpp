@@ -3,10 +3,6 @@
 namespace addressbook {
 
 LineEditor::Effect LineEditor::take_other(KeyCode code) {
-  if (scan_code_next_) {
-    scan_code_next_ = false;
-    return Effect::none;
-  }
   switch (code) {
     case kKeyEnter:
     case kKeyLineFeed:
@@ -15,13 +11,10 @@ LineEditor::Effect LineEditor::take_other(KeyCode code) {
       if (text_.empty()) return Effect::none;
       text_.pop_back();
       return Effect::erased;
-    case kKeyExtended:
-      scan_code_next_ = true;  // cursor and function keys do not edit a line
-      return Effect::refused;
     default:
-      break;
+      // A control code, a key without one, or the 0 of a cursor or function key.
+      return Effect::refused;
   }
-  return Effect::refused;  // a control code or a key without one
 }
 
 }  // namespace addressbook

@@ -18,11 +18,7 @@ std::array<std::string, 3> size_notice_lines(int columns, int rows) {
 }
 
 NoticeKeys::Verdict NoticeKeys::take(KeyCode code) {
-  if (scan_code_next_) {
-    scan_code_next_ = false;
-    return Verdict::none;
-  }
-  if (code == kKeyExtended) scan_code_next_ = true;
+  if (scan_codes_.is_scan_code(code)) return Verdict::none;
   if (code != 'x' && code != 'X') {
     x_in_a_row_ = 0;
     return Verdict::refuse;

@@ -24,6 +24,25 @@ inline constexpr KeyCode kKeyExtended = 0;  // the next code is a scan code
 // no menu choice in it.
 inline constexpr KeyCode kKeyWithoutCode = 0x100;
 
+// Tells a scan code from a character code in a run of codes: a key without a character code
+// comes as 0 and then its scan code, and the two are one key, so that no scan code is ever
+// taken for a character (cursor up's is 72, an H). A scan code of 0 is a scan code too.
+class ScanCodeWatch {
+ public:
+  // Whether code is the scan code behind a 0; every code of the run goes through here.
+  bool is_scan_code(KeyCode code) {
+    if (after_zero_) {
+      after_zero_ = false;
+      return true;
+    }
+    after_zero_ = code == kKeyExtended;
+    return false;
+  }
+
+ private:
+  bool after_zero_ = false;
+};
+
 // Where keys come from: the terminal, or a script.
 class KeySource {
  public:

@@ -19,9 +19,8 @@ constexpr bool types_a_character(int code) {
 
 // The rules of a line typed key by key, wherever the keys come from: a key that types a
 // character adds it while the line has room, Backspace takes back the last one, Enter and
-// Control+J end the line, and every other key is refused. A key without a character code
-// comes as 0 and then its scan code; the two are one refused key, so no scan code is ever
-// typed.
+// Control+J end the line, and every other key is refused. A key without a character code,
+// 0 and its scan code, is one refused key.
 class LineEditor {
  public:
   enum class Effect {
@@ -34,7 +33,8 @@ class LineEditor {
 
   // Inline, as every key of a paste comes through here.
   Effect take(KeyCode code) {
-    if (types_a_character(code) && !scan_code_next_) {
+    if (scan_codes_.is_scan_code(code)) return Effect::none;
+    if (types_a_character(code)) {
       if (text_.size() == kMaxTypedLine) return Effect::refused;
       text_.push_back(static_cast<char>(code));
       return Effect::typed;
@@ -47,7 +47,7 @@ class LineEditor {
   Effect take_other(KeyCode code);
 
   std::string text_;
-  bool scan_code_next_ = false;
+  ScanCodeWatch scan_codes_;
 };
 
 }  // namespace addressbook

@@ -15,8 +15,7 @@ std::array<std::string, 3> size_notice_lines(int columns, int rows);
 
 // Keys pressed while the notice stands would act on a screen nobody sees: each is refused
 // with the bell, except x pressed twice in a row, which leaves without saving. A key without
-// a character code comes as 0 and then its scan code; the two are one refused key, so a scan
-// code is never taken for an x (Alt+1's is 120).
+// a character code, 0 and its scan code, is one refused key (Alt+1's scan code is 120, an x).
 class NoticeKeys {
  public:
   enum class Verdict {
@@ -32,7 +31,7 @@ class NoticeKeys {
 
  private:
   int x_in_a_row_ = 0;
-  bool scan_code_next_ = false;
+  ScanCodeWatch scan_codes_;
 };
 
 }  // namespace addressbook
