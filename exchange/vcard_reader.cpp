@@ -95,9 +95,6 @@ std::string quoted_printable_decoded(std::string_view text) {
   return bytes;
 }
 
-// How many properties of the kinds it reads one card keeps until it ends.
-constexpr std::size_t kKeptProperties = 4 * kKeptValues;
-
 // Properties that describe the card itself, or another property, rather than the person:
 // never named as unplaced.
 constexpr std::array<std::string_view, 13> kCardMatters = {
@@ -502,7 +499,12 @@ void VcardReader::property(std::string_view group, std::string_view name,
     }
     return;
   }
-  if (properties_.size() == kKeptProperties) {
+  // Of each name a card keeps as many as a contact keeps values, so that a flood of one, TEL
+  // say, leaves room for the others.
+  const auto same_name =
+      std::count_if(properties_.begin(), properties_.end(),
+                    [&upper_name](const Property& kept) { return kept.name == upper_name; });
+  if (static_cast<std::size_t>(same_name) == kKeptValues) {
     if (upper_name == "TEL") ++card_.phones_not_kept;
     if (upper_name == "ADR") ++card_.addresses_not_kept;
     return;

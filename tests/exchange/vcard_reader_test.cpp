@@ -196,5 +196,22 @@ TEST(VcardReader, PropertiesWithoutAPlaceAreNamedOnce) {
   EXPECT_EQ(contact.phones.size() + contact.phones_not_kept, 3 * kKeptValues);
 }
 
+TEST(VcardReader, ManyOfOnePropertyCrowdOutNoOther) {
+  std::string many_phones;
+  for (std::size_t count = 0; count < 5 * kKeptValues; ++count) many_phones += "TEL:1\r\n";
+  const Read read = read_vcards("BEGIN:VCARD\r\nVERSION:3.0\r\n" + many_phones +
+                                    "FN:Ann\r\nitem1.ADR:;;Hill;;;;\r\n"
+                                    "item1.X-ABLabel:_$!<Work>!$_\r\nEND:VCARD\r\n",
+                                7);
+  ASSERT_EQ(read.contacts.size(), 1U);
+  const Contact& contact = read.contacts[0];
+  EXPECT_EQ(contact.name.text, "Ann");
+  ASSERT_EQ(contact.addresses.size(), 1U);
+  EXPECT_EQ(contact.addresses[0].text.text, "Hill");
+  EXPECT_EQ(contact.addresses[0].kind, ValueKind::work);
+  EXPECT_EQ(contact.phones.size(), kKeptValues);
+  EXPECT_EQ(contact.phones.size() + contact.phones_not_kept, 5 * kKeptValues);
+}
+
 }  // namespace
 }  // namespace addressbook

@@ -17,11 +17,12 @@ namespace addressbook {
 // Windows-1252), groups before property names joined to their X-ABLabel, and cards inside a
 // card (2.1's AGENT) skipped. FN (else N), every TEL and every ADR (else LABEL) are read with
 // their TYPE, PREF and label, and the first UID; other properties with text are named as
-// unplaced. 2.1 escapes
-// only ";" with a backslash, later versions also backslash, comma and line break.
+// unplaced. 2.1 escapes only ";" with a backslash, later versions also backslash, comma and
+// line break.
 //
 // Memory stays bounded whatever the bytes: of a line only its first bytes are kept, enough to
-// know that a value was longer than any entry holds, and of a card only so many properties.
+// know that a value was longer than any entry holds, and of a card only so many properties of
+// each name.
 class VcardReader {
  public:
   // False once the bytes are found not to be vCards; nothing more is read then.
