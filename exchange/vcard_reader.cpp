@@ -58,12 +58,9 @@ std::size_t colon_outside_quotes(std::string_view line) {
   return std::string_view::npos;
 }
 
-bool is_quoted_printable(std::string_view line) {
-  const std::string_view head = line.substr(0, colon_outside_quotes(line));
+// Whether a property's name and parameters, the text before its colon, name quoted-printable.
+bool names_quoted_printable(std::string_view head) {
   constexpr std::string_view kMark = "QUOTED-PRINTABLE";
-  if (head.size() < kMark.size()) {
-    return false;
-  }
   for (std::size_t index = 0; index + kMark.size() <= head.size(); ++index) {
     if (same_words(head.substr(index, kMark.size()), kMark)) {
       return true;
@@ -409,13 +406,26 @@ void VcardReader::end_physical_line() {
   ++line_;
   at_line_start_ = true;
   // A quoted-printable value that ends in "=" goes on at the start of the next line.
-  if (last_byte_ == '=' && is_quoted_printable(logical_)) {
+  if (last_byte_ == '=' && value_is_quoted_printable()) {
     if (!logical_.empty() && logical_.back() == '=') {
       logical_.pop_back();
     }
     soft_break_ = true;
   }
   last_byte_ = '\0';
+}
+
+bool VcardReader::value_is_quoted_printable() {
+  for (; !quoted_printable_ && head_scanned_ < logical_.size(); ++head_scanned_) {
+    const char byte = logical_[head_scanned_];
+    if (byte == '"') {
+      head_in_quotes_ = !head_in_quotes_;
+    } else if (byte == ':' && !head_in_quotes_) {
+      quoted_printable_ =
+          names_quoted_printable(std::string_view(logical_).substr(0, head_scanned_));
+    }
+  }
+  return quoted_printable_.value_or(false);
 }
 
 void VcardReader::end_logical_line() {
@@ -428,6 +438,9 @@ void VcardReader::end_logical_line() {
   }
   logical_.clear();
   logical_cut_ = false;
+  head_scanned_ = 0;
+  head_in_quotes_ = false;
+  quoted_printable_.reset();
 }
 
 void VcardReader::process_line(std::string_view line) {

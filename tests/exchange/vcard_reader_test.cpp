@@ -62,6 +62,10 @@ const CardCase kCardCases[] = {
      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:J\xFCrgen M\xFCller\\n\r\n"
      "ADR;WORK;PREF:;;Dom 1\\Hinter\\;2;K\xF6ln, Mitte;;50668;\r\nTEL;CELL:0171\r\nEND:VCARD\r\n",
      "J\xC3\xBCrgen M\xC3\xBCller\\n", "Dom 1\\Hinter;2, K\xC3\xB6ln, Mitte, 50668", "0171"},
+    {"a soft line break only ends a quoted-printable value",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nQUOTED-PRINTABLE=\r\nFN:Ann\r\nNOTE:QUOTED-PRINTABLE=\r\n"
+     "TEL:1\r\nEND:VCARD\r\n",
+     "Ann", "", "1", 1, 0},
     {"N trimmed, ADR components in reading order",
      "BEGIN:VCARD\r\nVERSION:4.0\r\nN: Smith ; Ann ;;;\r\nADR:Box 4;Flat 2;1 Hill St;Town;;9;\r\n"
      "END:VCARD\r\n",

@@ -45,6 +45,9 @@ class VcardReader {
 
   void append(std::string_view bytes);
   void end_physical_line();
+  // Whether the logical line so far is a property with a quoted-printable value. Its name and
+  // parameters are read once, as the line grows, up to the colon that ends them.
+  bool value_is_quoted_printable();
   void end_logical_line();
   void process_line(std::string_view line);
   void property(std::string_view group, std::string_view name, std::string_view parameters,
@@ -62,6 +65,9 @@ class VcardReader {
   std::string logical_;  // the logical line so far, at most its first bytes
   bool logical_cut_ = false;
   std::size_t logical_line_ = 1;
+  std::size_t head_scanned_ = 0;  // bytes of logical_ searched for the colon after the name
+  bool head_in_quotes_ = false;
+  std::optional<bool> quoted_printable_;  // known once that colon is found
 
   int depth_ = 0;  // 0 outside a card, 1 in a card, more inside a card within it
   Contact card_;
