@@ -166,6 +166,9 @@ std::optional<SubcommandArguments> import_arguments(Words words, std::string& pr
   if (parsed.files.empty()) {
     return refused(problem, "import needs a file of contacts, or - for standard input");
   }
+  if (std::count(parsed.files.begin(), parsed.files.end(), "-") > 1) {
+    return refused(problem, "import reads standard input (-) only once");
+  }
   if ((parsed.append || parsed.replace) && parsed.output.empty()) {
     return refused(problem, std::string(parsed.append ? "--append adds to" : "--replace writes") +
                                 " the database named by --output");

@@ -226,6 +226,7 @@ TEST_F(ContactsCommand, UsageErrorsSayHowAndDoNothing) {
       {"import", "--replace", "a.vcf"},
       {"import", "a.vcf", "--output", "b.txt", "--append", "--replace"},
       {"import", "--exact", "--lossy", "a.vcf"},
+      {"import", "-", "a.vcf", "-"},
       {"export", "--exact", "a.txt"},
       {"sync"},
       {"sync", "book.txt"},
