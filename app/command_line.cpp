@@ -261,6 +261,12 @@ CommandLine parse_subcommand(const Subcommand& subcommand, Words words) {
   return command_line;
 }
 
+// An answer that could not be written is a failure, as a subcommand's work would be.
+int status_of_answer(std::ostream& out) {
+  out.flush();
+  return out ? 0 : kStatusUsageError;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
@@ -343,15 +349,13 @@ std::optional<int> answer_command_line(const CommandLine& command_line, std::ost
     case CommandLineAction::help:
       if (subcommand == nullptr) {
         out << usage_text();
-        return 0;
+      } else {
+        out << subcommand->usage << '\n' << subcommand->help;
       }
-      out << subcommand->usage << '\n' << subcommand->help;
-      out.flush();
-      // A help that could not be written is a failure, as the subcommand's work would be.
-      return out ? 0 : kStatusUsageError;
+      return status_of_answer(out);
     case CommandLineAction::version:
       out << version_text() << '\n';
-      return 0;
+      return status_of_answer(out);
     case CommandLineAction::usage_error:
       if (subcommand != nullptr) {
         say(err, command_line.problem);

@@ -145,6 +145,16 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_EQ(version.err, "");
 }
 
+TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
+  const std::vector<std::vector<std::string_view>> cases = {
+      {"--help"}, {"-h"}, {"--version"}, {"import", "--help"}, {"sync", "-h"}};
+  for (const auto& words : cases) {
+    std::ostream unwritable(nullptr);
+    std::ostringstream err;
+    EXPECT_EQ(answer_command_line(parse(words), unwritable, err), 2) << words[0];
+  }
+}
+
 TEST(CommandLine, AnyOtherArgumentGetsTheUsageOnStandardErrorWithStatusTwo) {
   const Answer wrong = answer({"--frobnicate"});
   EXPECT_EQ(wrong.status, 2);
