@@ -98,9 +98,8 @@ std::string table_text(const ContactText& text, const TextField& field, std::vec
     losses.push_back({field.none, "no " + std::string(field.noun) + ": stored as \"-\""});
     return std::string(kNothing);
   }
-  const auto limit = static_cast<std::size_t>(field.limit);
-  const bool cut = text.cut || bytes.bytes.size() > limit;
-  std::string stored = bytes.bytes.substr(0, limit);
+  const bool cut = text.cut || chkstrdig(bytes.bytes, field.limit) == -1;
+  std::string stored = bytes.bytes.substr(0, static_cast<std::size_t>(field.limit));
   if (bytes.changed() || text.invalid) {
     losses.push_back({field.changed, changed_words(field.noun, text, bytes, stored)});
   }
@@ -161,9 +160,8 @@ std::int64_t table_phone(const ContactText& text, std::vector<Loss>& losses) {
                       "the leading " + std::string(zeros, '0') + " of " + shown + " is not kept"});
   }
   std::string number = (minus ? "-" : "") + std::string(rest.substr(zeros, digit_count - zeros));
-  const auto limit = static_cast<std::size_t>(kPhoneTextLimit);
-  if (text.cut || number.size() > limit) {
-    number.resize(std::min(number.size(), limit));
+  if (text.cut || chkstrdig(number, kPhoneTextLimit) == -1) {
+    number.resize(std::min(number.size(), static_cast<std::size_t>(kPhoneTextLimit)));
     losses.push_back({LossKind::phone_cut, "only the first " + std::to_string(kPhoneTextLimit) +
                                                " characters of " + shown + " are kept: " + number});
   }
