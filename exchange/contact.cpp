@@ -12,6 +12,12 @@ void keep_value(std::vector<ContactValue>& values, std::size_t& not_kept, Contac
   }
 }
 
+void append_part(std::string& joined, std::string_view part, std::string_view separator) {
+  if (part.empty()) return;
+  if (!joined.empty()) joined.append(separator);
+  joined.append(part);
+}
+
 void keep_unplaced(Contact& contact, std::string_view name) {
   if (contact.unplaced.size() < kKeptValues &&
       std::find(contact.unplaced.begin(), contact.unplaced.end(), name) == contact.unplaced.end()) {

@@ -33,14 +33,8 @@ bool is_address(ColumnRole role) {
   return role >= ColumnRole::formatted_address && role <= ColumnRole::country;
 }
 
-void join(std::string& joined, std::string_view part, std::string_view separator) {
-  if (part.empty()) return;
-  if (!joined.empty()) joined.append(separator);
-  joined.append(part);
-}
-
 void join(ContactText& joined, const ContactText& part, std::string_view separator) {
-  join(joined.text, without_blanks_around(part.text), separator);
+  append_part(joined.text, without_blanks_around(part.text), separator);
   joined.cut = joined.cut || part.cut;
   joined.invalid = joined.invalid || part.invalid;
 }

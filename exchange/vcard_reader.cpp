@@ -266,16 +266,6 @@ std::vector<std::string_view> components(std::string_view text, bool version_21)
   return parts;
 }
 
-void join(std::string& joined, std::string_view part, std::string_view separator) {
-  if (part.empty()) {
-    return;
-  }
-  if (!joined.empty()) {
-    joined.append(separator);
-  }
-  joined.append(part);
-}
-
 // A name from N: prefix, given, additional names, family name and suffix, in reading order,
 // each without the blanks around it.
 std::string name_of_parts(std::string_view value, bool version_21) {
@@ -283,7 +273,7 @@ std::string name_of_parts(std::string_view value, bool version_21) {
   std::string name;
   for (const std::size_t index : {3U, 1U, 2U, 0U, 4U}) {
     if (index < parts.size()) {
-      join(name, without_blanks_around(unescaped(parts[index], " ", version_21)), " ");
+      append_part(name, without_blanks_around(unescaped(parts[index], " ", version_21)), " ");
     }
   }
   return name;
@@ -296,9 +286,10 @@ std::string address_of_parts(std::string_view value, bool version_21) {
   std::string address;
   for (const std::size_t index : {2U, 1U, 0U, 3U, 4U, 5U, 6U}) {
     if (index < parts.size()) {
-      join(address,
-           without_blanks_around(address_on_one_line(unescaped(parts[index], ",", version_21))),
-           ", ");
+      append_part(
+          address,
+          without_blanks_around(address_on_one_line(unescaped(parts[index], ",", version_21))),
+          ", ");
     }
   }
   return address;

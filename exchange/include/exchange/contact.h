@@ -50,6 +50,10 @@ struct Contact {
 // Adds a value to a contact's list, or counts it when the list is full.
 void keep_value(std::vector<ContactValue>& values, std::size_t& not_kept, ContactValue value);
 
+// Adds a part to text made of parts, behind the separator unless it is the first; an empty
+// part adds nothing.
+void append_part(std::string& joined, std::string_view part, std::string_view separator);
+
 // Adds a field name to a contact's unplaced names, once.
 void keep_unplaced(Contact& contact, std::string_view name);
 
