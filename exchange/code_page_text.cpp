@@ -29,10 +29,6 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-bool control_character(char32_t character) {
-  return character < kFirstAscii || (character >= 0x7F && character < 0xA0);
-}
-
 void note_once(std::u32string& characters, char32_t character) {
   if (characters.size() < kNamedCharacters && characters.find(character) == std::u32string::npos) {
     characters.push_back(character);
@@ -57,7 +53,7 @@ CodePageText code_page_from_utf8(std::string_view utf8) {
       result.bytes.push_back(static_cast<char>(character));
       continue;
     }
-    if (control_character(character)) {
+    if (is_control_character(character)) {
       result.not_storable = true;
       result.bytes.push_back(kStandIn);
       continue;

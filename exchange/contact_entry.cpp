@@ -281,9 +281,17 @@ std::string phone_digits(std::string_view text) {
 std::string shown_value(std::string_view text, bool cut) {
   std::size_t end = std::min(text.size(), kShownBytes);
   while (end < text.size() && end > 0 && is_utf8_continuation(text[end])) --end;
+  const std::string_view kept = text.substr(0, end);
   std::string shown;
-  for (const char byte : text.substr(0, end)) {
-    shown.push_back(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F ? '?' : byte);
+  for (std::size_t position = 0; position < kept.size();) {
+    const std::size_t start = position;
+    bool invalid = false;
+    const char32_t character = next_utf8(kept, position, invalid);
+    if (invalid || is_control_character(character)) {
+      shown.push_back('?');
+    } else {
+      shown.append(kept.substr(start, position - start));
+    }
   }
   if (end < text.size() || cut) shown.append("...");
   return shown;

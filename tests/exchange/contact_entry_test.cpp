@@ -96,6 +96,28 @@ TEST(ContactEntry, ALossSaysWhatWasKeptAndWhatWasDropped) {
                                 "\"Lukasz ?\" (code page 437 has no \xC5\x81, \xE6\x9D\x8E)"}));
 }
 
+TEST(ContactEntry, AReportShowsNoCharacterThatControlsATerminal) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const std::string sixty(60, 'a');
+  const Case cases[] = {
+      {"Ann\x1B[2J\tHill\x7F", "Ann?[2J?Hill?"},
+      // U+009B, which a terminal in Latin-1 takes as the one-byte CSI.
+      {"Ann\xC2\x9B"
+       "2J",
+       "Ann?2J"},
+      {"Z\xC3\xBC\xC2\xA0\xE6\x9D\x8E", "Z\xC3\xBC\xC2\xA0\xE6\x9D\x8E"},
+      {"A\xFF", "A?"},
+      {sixty, sixty},
+      {sixty + "b", sixty + "..."},
+      {sixty.substr(1) + "\xC3\xBC", sixty.substr(1) + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown_value(c.text), c.shown) << c.text;
+  EXPECT_EQ(quoted_value("Ann", true), "\"Ann...\"");
+}
+
 TEST(ContactEntry, ThePreferredNumberIsKeptElseMobileHomeWorkOther) {
   struct Case {
     const char* label;

@@ -9,6 +9,12 @@ namespace addressbook {
 // The most characters a CodePageText names as folded or missing; the rest only count.
 inline constexpr std::size_t kNamedCharacters = 8;
 
+// Whether a character controls a terminal rather than shows: C0, DEL and C1 (U+0080-U+009F,
+// which a Latin-1 terminal obeys as one byte). None is stored or shown as it is.
+constexpr bool is_control_character(char32_t character) {
+  return character < 0x20 || (character >= 0x7F && character < 0xA0);
+}
+
 // Code page bytes of UTF-8 text, with what could not be carried over.
 struct CodePageText {
   std::string bytes;

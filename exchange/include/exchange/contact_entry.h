@@ -64,8 +64,9 @@ std::string address_on_one_line(std::string_view text);
 // digits, and without a "tel:" scheme; a leading minus sign before a digit stays.
 std::string phone_digits(std::string_view text);
 
-// A value as a report shows it: control characters as '?', at most its first 60 bytes
-// (whole characters), "..." behind a value shown or kept only in part.
+// A value as a report shows it: control characters (is_control_character) and bytes that are
+// not UTF-8 as '?', at most its first 60 bytes (whole characters), "..." behind a value shown
+// or kept only in part.
 std::string shown_value(std::string_view text, bool cut = false);
 
 // The same in double quotes.
