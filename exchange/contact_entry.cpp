@@ -64,23 +64,23 @@ std::string utf8_of(std::u32string_view characters) {
 // "the name "Łukasz" is stored as "Lukasz" (code page 437 has no Ł)".
 std::string changed_words(std::string_view field, const ContactText& text,
                           const CodePageText& bytes, const std::string& stored) {
-  std::vector<std::string> reasons;
+  std::string because;
   if (!bytes.folded.empty() || !bytes.missing.empty()) {
-    reasons.push_back("code page 437 has no " + utf8_of(bytes.folded + bytes.missing));
+    append_part(because, "code page 437 has no " + utf8_of(bytes.folded + bytes.missing), "; ");
   }
   if (bytes.not_storable) {
-    reasons.emplace_back("\"?\" for characters a database file cannot hold");
+    append_part(because, "\"?\" for characters a database file cannot hold", "; ");
   }
   if (bytes.invalid_utf8 || text.invalid) {
-    reasons.emplace_back("\"?\" for bytes that are not text");
+    append_part(because, "\"?\" for bytes that are not text", "; ");
   }
-  std::string words = "the " + std::string(field) + ' ' + quoted_value(text.text, text.cut) +
-                      " is stored as " + quoted_value(glyphs_as_utf8(stored)) + " (";
-  for (std::size_t index = 0; index < reasons.size(); ++index) {
-    if (index > 0) words.append("; ");
-    words.append(reasons[index]);
-  }
-  return words + ')';
+  const std::string written = quoted_value(text.text, text.cut);
+  const std::string kept = quoted_value(glyphs_as_utf8(stored));
+  const std::string words = "the " + std::string(field) + ' ' + written;
+  // A report shows a control character as "?", as the table stores it: when the two read
+  // alike, only the reason tells what changed.
+  if (written == kept) return words + " is stored with " + because;
+  return words + " is stored as " + kept + " (" + because + ')';
 }
 
 struct TextField {

@@ -94,6 +94,9 @@ TEST(ContactEntry, ALossSaysWhatWasKeptAndWhatWasDropped) {
       words(entry_of_contact(contact_of("\xC5\x81ukasz \xE6\x9D\x8E", "Hill", "1"))),
       (std::vector<std::string>{"the name \"\xC5\x81ukasz \xE6\x9D\x8E\" is stored as "
                                 "\"Lukasz ?\" (code page 437 has no \xC5\x81, \xE6\x9D\x8E)"}));
+  EXPECT_EQ(words(entry_of_contact(contact_of("A\nn\tn", "Hill", "1"))),
+            (std::vector<std::string>{"the name \"A?n?n\" is stored with \"?\" for characters a "
+                                      "database file cannot hold"}));
 }
 
 TEST(ContactEntry, AReportShowsNoCharacterThatControlsATerminal) {
