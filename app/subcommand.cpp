@@ -6,7 +6,7 @@
 #include "app/contact_export.h"
 #include "app/contact_import.h"
 #include "app/sync_command.h"
-#include "exchange/locale_text.h"
+#include "text/code_set.h"
 
 namespace addressbook {
 

@@ -16,7 +16,6 @@ namespace {
 constexpr std::size_t kMaxColumns = 1024;
 // A first row longer than this is cut into fields as it is, whatever separator it holds.
 constexpr std::size_t kMaxHeaderBytes = std::size_t{1024} * 1024;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Google writes several values of one field into one cell between these.
 constexpr std::string_view kGoogleValueSeparator = ":::";
 

@@ -17,7 +17,6 @@ namespace {
 // A logical line keeps its property name, its parameters and the kept part of its value.
 constexpr std::size_t kKeptLineBytes = 2 * kKeptValueBytes;
 constexpr int kNotPreferred = INT_MAX;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 char upper(char byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;

@@ -27,6 +27,10 @@ bool takes_utf8(std::string_view code_set);
 // when it gives none.
 std::string_view code_set_in_name(std::string_view name);
 
+// UTF-8 text for a terminal or log in the given code set (as nl_langinfo names it): as it is
+// where that code set takes UTF-8, else converted, with '?' for each character it lacks.
+std::string text_in_code_set(std::string_view utf8, std::string_view code_set);
+
 // Turns UTF-8 text into another character set with the C library's converter, closed on
 // every way out.
 class CodeSetConverter {

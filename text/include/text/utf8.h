@@ -8,6 +8,8 @@
 namespace addressbook {
 
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
+// What some programs write before UTF-8 text to say it is UTF-8.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // UTF-8 read a byte at a time, for bytes that arrive in pieces. Only well-formed UTF-8 makes
 // a character: the first byte that shows an overlong form, a surrogate or a value past
