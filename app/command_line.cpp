@@ -113,9 +113,16 @@ std::nullopt_t refused(std::string& problem, std::string why) {
 std::optional<SubcommandArguments> export_arguments(Words words, std::string& problem) {
   ExportArguments parsed;
   bool have_database = false;
+  bool options_done = false;
   for (std::size_t index = 0; index < words.size(); ++index) {
     const std::string_view argument = words[index];
-    if (starts_with_option(argument, "--format")) {
+    if (!options_done && argument == kEndOfOptions) {
+      options_done = true;
+    } else if (options_done) {
+      if (have_database) return refused(problem, "export reads one database");
+      parsed.database = argument;
+      have_database = true;
+    } else if (starts_with_option(argument, "--format")) {
       if (!take_format(words, index, parsed.format)) {
         return refused(problem, "--format takes vcard or csv");
       }
@@ -137,9 +144,14 @@ std::optional<SubcommandArguments> export_arguments(Words words, std::string& pr
 std::optional<SubcommandArguments> import_arguments(Words words, std::string& problem) {
   ImportArguments parsed;
   bool lossy = false;
+  bool options_done = false;
   for (std::size_t index = 0; index < words.size(); ++index) {
     const std::string_view argument = words[index];
-    if (starts_with_option(argument, "--format")) {
+    if (!options_done && argument == kEndOfOptions) {
+      options_done = true;
+    } else if (options_done) {
+      parsed.files.push_back(argument);
+    } else if (starts_with_option(argument, "--format")) {
       if (!take_format(words, index, parsed.format)) {
         return refused(problem, "--format takes vcard or csv");
       }

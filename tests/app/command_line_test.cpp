@@ -86,12 +86,22 @@ TEST(CommandLine, ExportImportAndSyncReadTheirOwnWordsForTheirCommand) {
   EXPECT_EQ(imported->output, "book.txt");
   EXPECT_TRUE(imported->append && imported->exact && !imported->replace);
 
-  // Behind "--" a word that looks like an option is a name.
+  // Behind "--" a word that looks like an option is a name, in every subcommand.
   const CommandLine sync_words = parse({"sync", "--", "-book.txt", "-h"});
   const auto* synced = std::get_if<SyncArguments>(&sync_words.arguments);
   ASSERT_NE(synced, nullptr);
   EXPECT_EQ(synced->database, "-book.txt");
   EXPECT_EQ(synced->folder, "-h");
+  const CommandLine export_dashed = parse({"export", "--format", "csv", "--", "--book.txt"});
+  const auto* exported_dashed = std::get_if<ExportArguments>(&export_dashed.arguments);
+  ASSERT_NE(exported_dashed, nullptr);
+  EXPECT_EQ(exported_dashed->database, "--book.txt");
+  EXPECT_EQ(parse({"export", "--", "a.txt", "b.txt"}).action, CommandLineAction::usage_error);
+  const CommandLine import_dashed = parse({"import", "a.vcf", "--", "--exact", "-h"});
+  const auto* imported_dashed = std::get_if<ImportArguments>(&import_dashed.arguments);
+  ASSERT_NE(imported_dashed, nullptr);
+  EXPECT_EQ(imported_dashed->files, (std::vector<std::string_view>{"a.vcf", "--exact", "-h"}));
+  EXPECT_FALSE(imported_dashed->exact);
 
   EXPECT_EQ(parse({"Export"}).action, CommandLineAction::usage_error);
 }

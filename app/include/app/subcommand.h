@@ -23,7 +23,8 @@ void say(const CommandStreams& streams, std::string_view where, std::string_view
 
 inline constexpr int kStatusExact = 0;
 inline constexpr int kStatusReported = 1;  // something was reported: a contact or a record
-inline constexpr int kStatusUsageOrFile = 2;
+// A file that cannot be read or written ends a subcommand as a usage error does.
+inline constexpr int kStatusUsageOrFile = kStatusUsageError;
 
 // Does what a subcommand's options ask: the exit status.
 int run_subcommand(const SubcommandArguments& arguments, CommandStreams streams,
