@@ -1,6 +1,7 @@
 #include "app/contact_import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -64,6 +65,16 @@ class UnplacedTally {
   bool more_ = false;                                        // names beyond the listed ones
 };
 
+// Whether a file's name says it is CSV, as ".csv" in any case does.
+bool names_csv(std::string_view file) {
+  constexpr std::string_view kSuffix = ".csv";
+  if (file.size() < kSuffix.size()) return false;
+  const std::string_view end = file.substr(file.size() - kSuffix.size());
+  return std::equal(end.begin(), end.end(), kSuffix.begin(), [](char left, char right) {
+    return std::tolower(static_cast<unsigned char>(left)) == right;
+  });
+}
+
 // The contacts of every file in turn, turned into the table's entries.
 class Importer {
  public:
@@ -76,9 +87,8 @@ class Importer {
   // False on a file that cannot be read as contacts, or holds none; that has been said.
   bool import_file(std::string_view file) {
     const ContactFormat format = arguments_.format != ContactFormat::unset ? arguments_.format
-                                 : file.ends_with(".csv") || file.ends_with(".CSV")
-                                     ? ContactFormat::csv
-                                     : ContactFormat::vcard;
+                                 : names_csv(file)                         ? ContactFormat::csv
+                                                                           : ContactFormat::vcard;
     std::ifstream opened;
     std::istream* in = &streams_.in;
     const std::string name = file == "-" ? std::string("standard input") : std::string(file);
@@ -99,7 +109,13 @@ class Importer {
     UnplacedTally unplaced;
     const bool read = format == ContactFormat::csv ? read_all<CsvReader>(*in, name, unplaced)
                                                    : read_all<VcardReader>(*in, name, unplaced);
-    if (!read) return false;
+    if (!read) {
+      // Standard input has no name to tell CSV by.
+      if (file == "-" && arguments_.format == ContactFormat::unset) {
+        say(streams_, name + " was read as vCard; CSV on standard input needs --format csv");
+      }
+      return false;
+    }
     if (found_ == found_before) {
       say(streams_, name + " holds no contacts");
       return false;

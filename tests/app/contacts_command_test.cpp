@@ -177,6 +177,24 @@ TEST_F(ContactsCommand, AFileThatIsNotContactsWritesNothingAtAll) {
                                       "open.vcf", "quote.csv"}));
 }
 
+TEST_F(ContactsCommand, CsvIsToldByTheNameInAnyCaseAndOnStandardInputByFormat) {
+  const std::string csv = "Name,Address,Phone\r\nAnn,Hill,5551234\r\n";
+  write_bytes(path("contacts.Csv"), csv);
+  const Outcome named = run({"import", path("contacts.Csv")});
+  EXPECT_EQ(named.status, kStatusExact) << named.err;
+  EXPECT_EQ(named.out, "Ann\tHill\t5551234\r\n");
+
+  const Outcome piped = run({"import", "-"}, csv);
+  EXPECT_EQ(piped.status, kStatusUsageOrFile);
+  EXPECT_EQ(piped.err,
+            "addressbook: standard input:1: not a vCard: expected BEGIN:VCARD\n"
+            "addressbook: standard input was read as vCard; CSV on standard input needs "
+            "--format csv\n");
+  const Outcome told = run({"import", "--format", "csv", "-"}, csv);
+  EXPECT_EQ(told.status, kStatusExact) << told.err;
+  EXPECT_EQ(told.out, "Ann\tHill\t5551234\r\n");
+}
+
 TEST_F(ContactsCommand, AppendPutsTheContactsBehindTheRecords) {
   write_bytes(path("book.txt"), "Old\tFile\t1");  // no line end: the save adds one
   const Outcome outcome =
