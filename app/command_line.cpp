@@ -87,7 +87,8 @@ std::optional<std::string_view> option_value(Words words, std::size_t& index,
   return std::nullopt;
 }
 
-bool is_unknown_option(std::string_view argument) {
+// A word that is read as an option before "--"; "-" alone names standard input.
+bool looks_like_option(std::string_view argument) {
   return argument.size() > 1 && argument.front() == '-';
 }
 
@@ -116,23 +117,18 @@ std::optional<SubcommandArguments> export_arguments(Words words, std::string& pr
   bool options_done = false;
   for (std::size_t index = 0; index < words.size(); ++index) {
     const std::string_view argument = words[index];
-    if (!options_done && argument == kEndOfOptions) {
-      options_done = true;
-    } else if (options_done) {
+    if (options_done || !looks_like_option(argument)) {
       if (have_database) return refused(problem, "export reads one database");
       parsed.database = argument;
       have_database = true;
+    } else if (argument == kEndOfOptions) {
+      options_done = true;
     } else if (starts_with_option(argument, "--format")) {
       if (!take_format(words, index, parsed.format)) {
         return refused(problem, "--format takes vcard or csv");
       }
-    } else if (is_unknown_option(argument)) {
-      return refused(problem, "unknown option " + std::string(argument));
-    } else if (have_database) {
-      return refused(problem, "export reads one database");
     } else {
-      parsed.database = argument;
-      have_database = true;
+      return refused(problem, "unknown option " + std::string(argument));
     }
   }
   if (!have_database) {
@@ -147,10 +143,10 @@ std::optional<SubcommandArguments> import_arguments(Words words, std::string& pr
   bool options_done = false;
   for (std::size_t index = 0; index < words.size(); ++index) {
     const std::string_view argument = words[index];
-    if (!options_done && argument == kEndOfOptions) {
-      options_done = true;
-    } else if (options_done) {
+    if (options_done || !looks_like_option(argument)) {
       parsed.files.push_back(argument);
+    } else if (argument == kEndOfOptions) {
+      options_done = true;
     } else if (starts_with_option(argument, "--format")) {
       if (!take_format(words, index, parsed.format)) {
         return refused(problem, "--format takes vcard or csv");
@@ -169,10 +165,8 @@ std::optional<SubcommandArguments> import_arguments(Words words, std::string& pr
       parsed.exact = true;
     } else if (argument == "--lossy") {
       lossy = true;
-    } else if (is_unknown_option(argument)) {
-      return refused(problem, "unknown option " + std::string(argument));
     } else {
-      parsed.files.push_back(argument);
+      return refused(problem, "unknown option " + std::string(argument));
     }
   }
   if (parsed.files.empty()) {
@@ -199,12 +193,12 @@ std::optional<SubcommandArguments> sync_arguments(Words words, std::string& prob
   std::vector<std::string_view> operands;
   bool options_done = false;
   for (const std::string_view argument : words) {
-    if (!options_done && argument == kEndOfOptions) {
-      options_done = true;
-    } else if (!options_done && is_unknown_option(argument)) {
-      return refused(problem, "unknown option " + std::string(argument));
-    } else {
+    if (options_done || !looks_like_option(argument)) {
       operands.push_back(argument);
+    } else if (argument == kEndOfOptions) {
+      options_done = true;
+    } else {
+      return refused(problem, "unknown option " + std::string(argument));
     }
   }
   if (operands.size() != 2) {
