@@ -133,6 +133,14 @@ class BookSync {
     }
     for (std::int16_t k = 0; k < table->add_count; ++k) {
       const auto row = static_cast<std::size_t>(k);
+      // A zero byte ends a stored text, so a record can load with an empty name or address.
+      // Neither its saved line, which would read as words of the next record, nor the state
+      // could keep it.
+      if (table->name[row].view().empty() || table->add[row].view().empty()) {
+        return fail(database_ + ": record " + std::to_string(k + 1) +
+                    " has an empty name or address, which a save cannot keep" +
+                    std::string(kNothingWritten));
+      }
       book_.push_back(BookRecord{std::string(table->name[row].view()),
                                  std::string(table->add[row].view()), table->phone[row]});
     }

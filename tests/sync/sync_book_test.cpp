@@ -209,6 +209,12 @@ TEST_F(SyncBook, WhatCannotBeSyncedSafelyStopsItBeforeAnythingIsWritten) {
       {"a record too long to load",
        [&] { write_bytes(book_, kBook + "ThisNameIsFarTooLongForIt\tA\t1\r\n"); },
        book_.string() + ": record 4 has a field longer than its limit; nothing was written"},
+      // Its words load as a record whose name a zero byte ends at once.
+      {"a record that loads with an empty name",
+       [&] { write_bytes(book_, kBook + std::string("\0x Dale 2\r\n", 11)); },
+       book_.string() +
+           ": record 4 has an empty name or address, which a save cannot keep; nothing was "
+           "written"},
   };
   for (const Case& c : cases) {
     c.set_up();

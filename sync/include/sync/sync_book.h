@@ -31,8 +31,9 @@ struct SyncResult {
 // then the state, each all or nothing, so a sync cut off anywhere is carried on by the next;
 // the book's folder stays locked for saves of other programs throughout, so two syncs of one
 // book take turns. Nothing is written when nothing changed, nor when failing before the first
-// write: a book or a state that cannot be read whole, a folder the state does not know, or a
-// side that was emptied while the other still holds what the last sync left.
+// write: a book or a state that cannot be read whole, a record a save could not write back, a
+// folder the state does not know, or a side that was emptied while the other still holds what
+// the last sync left.
 SyncResult sync_book(FileOperations& files, std::string_view database, std::string_view folder);
 
 }  // namespace addressbook
