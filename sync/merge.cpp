@@ -46,6 +46,7 @@ class Merge {
         give_card(row);
       }
     }
+    remove_leaving_cards();
     take_in_cards();
     return finish();
   }
@@ -106,8 +107,7 @@ class Merge {
       return;  // gone from both sides
     }
     if (unchanged) {
-      plan_.removals.push_back(CardRemoval{card->file, card->hash});
-      ++plan_.counts.cards_removed;
+      leaving_.push_back(card);
     } else if (!card->entry) {
       note(card->file, card->problem +
                            "; its record left the book, but the card changed, so "
@@ -136,8 +136,8 @@ class Merge {
   }
 
   // A record new to the sync: paired with a card that holds just that contact and belongs to
-  // no record yet, or else given a card of its own. A card this program wrote for the record
-  // holds it as import reads it back, which may differ (blanks around a name are dropped).
+  // no record in the book, or else given a card of its own. A card this program wrote for the
+  // record holds it as import reads it back, which may differ (blanks around a name are dropped).
   void give_card(std::size_t row) {
     if (!candidates_built_) {
       build_candidates();
@@ -152,6 +152,7 @@ class Merge {
       cards->pop_front();
       --unclaimed_;
       used_.insert(card.file);
+      kept_.insert(card.file);
       synced_[row] = SyncedRecord{record, card.uid, card.file, card.hash};
       return;
     }
@@ -174,6 +175,25 @@ class Merge {
       if (!used_.contains(file) && card->entry) {
         candidates_[key_of(card->entry->record)].push_back(card);
         ++unclaimed_;
+      }
+    }
+    // An unchanged card whose record left the book stays for a record new to the book that
+    // holds just its contact, as when the state was edited by hand: a card written afresh
+    // would lose what only the card holds.
+    for (const FolderCard* card : leaving_) {
+      if (card->entry) {
+        candidates_[key_of(card->entry->record)].push_back(card);
+        ++unclaimed_;
+      }
+    }
+  }
+
+  // The unchanged cards of records that left the book, unless a new record took one.
+  void remove_leaving_cards() {
+    for (const FolderCard* card : leaving_) {
+      if (!kept_.contains(card->file)) {
+        plan_.removals.push_back(CardRemoval{card->file, card->hash});
+        ++plan_.counts.cards_removed;
       }
     }
   }
@@ -254,6 +274,8 @@ class Merge {
   std::set<std::string> used_;                                // cards dealt with
   std::set<std::string> planned_files_;
   std::vector<const FolderCard*> returning_;
+  std::vector<const FolderCard*> leaving_;  // unchanged cards of records that left the book
+  std::set<std::string> kept_;              // cards a record new to the book took
   bool candidates_built_ = false;
   std::map<std::string, std::deque<const FolderCard*>> candidates_;  // by their record
   std::size_t unclaimed_ = 0;                                        // cards in candidates_
