@@ -48,16 +48,12 @@ std::string unfinished_name() {
 
 // The names in the folder that handle is open on, through a handle of their own.
 std::error_code names_in(int handle, std::vector<std::string>& names) {
-  const int listing = ::dup(handle);
-  if (listing < 0) {
+  UniqueFd listing(::dup(handle));
+  DIR* folder = listing.is_open() ? ::fdopendir(listing.get()) : nullptr;
+  if (folder == nullptr) {
     return last_error();
   }
-  DIR* folder = ::fdopendir(listing);
-  if (folder == nullptr) {
-    const std::error_code error = last_error();
-    ::close(listing);
-    return error;
-  }
+  listing.release();  // the listing closes it
   // The copy shares the position of every earlier listing: start from the top.
   ::rewinddir(folder);
   errno = 0;
@@ -159,13 +155,13 @@ bool is_card_file_name(std::string_view name) {
 }
 
 std::optional<CardFolder> CardFolder::open(const fs::path& path, std::error_code& error) {
-  const int handle = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (handle < 0) {
+  UniqueFd handle(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!handle.is_open()) {
     error = last_error();
     return std::nullopt;
   }
   error.clear();
-  return CardFolder(handle);
+  return CardFolder(std::move(handle));
 }
 
 std::error_code CardFolder::make(const fs::path& path) {
@@ -185,25 +181,15 @@ std::error_code CardFolder::make(const fs::path& path) {
                                 : std::make_error_code(std::errc::not_a_directory);
 }
 
-CardFolder::CardFolder(CardFolder&& other) noexcept : handle_(other.handle_) {
-  other.handle_ = -1;
-}
-
-CardFolder::~CardFolder() {
-  if (handle_ >= 0) {
-    ::close(handle_);
-  }
-}
-
 std::error_code CardFolder::card_names(std::vector<std::string>& names) const {
   std::vector<std::string> all;
-  if (const std::error_code error = names_in(handle_, all)) {
+  if (const std::error_code error = names_in(handle_.get(), all)) {
     return error;
   }
   names.clear();
   for (std::string& name : all) {
     struct stat facts {};
-    if (is_card_file_name(name) && ::fstatat(handle_, name.c_str(), &facts, 0) == 0 &&
+    if (is_card_file_name(name) && ::fstatat(handle_.get(), name.c_str(), &facts, 0) == 0 &&
         S_ISREG(facts.st_mode)) {
       names.push_back(std::move(name));
     }
@@ -214,13 +200,14 @@ std::error_code CardFolder::card_names(std::vector<std::string>& names) const {
 
 std::error_code CardFolder::read(const std::string& name, CardFile& card) const {
   // A pipe given a card's name must not hang the sync.
-  const int handle = ::openat(handle_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (handle < 0) {
+  const UniqueFd handle(
+      ::openat(handle_.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!handle.is_open()) {
     return last_error();
   }
   std::error_code error;
   struct stat facts {};
-  if (::fstat(handle, &facts) != 0) {
+  if (::fstat(handle.get(), &facts) != 0) {
     error = last_error();
   } else if (!S_ISREG(facts.st_mode)) {
     error = std::make_error_code(std::errc::invalid_argument);
@@ -228,7 +215,7 @@ std::error_code CardFolder::read(const std::string& name, CardFile& card) const 
   CardReading reading;
   std::vector<char> chunk(kReadBytes);
   while (!error) {
-    const ssize_t count = ::read(handle, chunk.data(), chunk.size());
+    const ssize_t count = ::read(handle.get(), chunk.data(), chunk.size());
     if (count < 0 && errno == EINTR) {
       continue;
     }
@@ -240,7 +227,6 @@ std::error_code CardFolder::read(const std::string& name, CardFile& card) const 
       reading.feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
     }
   }
-  ::close(handle);
   if (!error) {
     reading.finish(card);
   }
@@ -250,26 +236,26 @@ std::error_code CardFolder::read(const std::string& name, CardFile& card) const 
 std::error_code CardFolder::write_new(const std::string& name, std::string_view bytes) const {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string unfinished = unfinished_name();
-    const int handle = ::openat(handle_, unfinished.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kCardMode);
-    if (handle < 0) {
+    UniqueFd handle(::openat(handle_.get(), unfinished.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kCardMode));
+    if (!handle.is_open()) {
       if (errno == EEXIST) {
         continue;
       }
       return last_error();
     }
-    std::error_code error = write_all(handle, bytes);
-    if (!error && ::fsync(handle) != 0) {
+    std::error_code error = write_all(handle.get(), bytes);
+    if (!error && ::fsync(handle.get()) != 0) {
       error = last_error();
     }
-    if (::close(handle) != 0 && !error) {
-      error = last_error();
+    if (const std::error_code closed = handle.close(); !error) {
+      error = closed;
     }
     if (!error) {
-      error = rename_unless_taken(handle_, unfinished, name);
+      error = rename_unless_taken(handle_.get(), unfinished, name);
     }
     if (error) {
-      ::unlinkat(handle_, unfinished.c_str(), 0);
+      ::unlinkat(handle_.get(), unfinished.c_str(), 0);
     }
     return error;
   }
@@ -285,14 +271,14 @@ std::error_code CardFolder::remove_unchanged(const std::string& name, std::strin
   if (card.hash != hash) {
     return std::make_error_code(std::errc::operation_canceled);
   }
-  if (::unlinkat(handle_, name.c_str(), 0) != 0 && errno != ENOENT) {
+  if (::unlinkat(handle_.get(), name.c_str(), 0) != 0 && errno != ENOENT) {
     return last_error();
   }
   return {};
 }
 
 std::error_code CardFolder::flush() const {
-  if (::fsync(handle_) != 0) {
+  if (::fsync(handle_.get()) != 0) {
     return last_error();
   }
   return {};
@@ -300,16 +286,16 @@ std::error_code CardFolder::flush() const {
 
 void CardFolder::remove_unfinished() const {
   std::vector<std::string> names;
-  if (names_in(handle_, names)) {
+  if (names_in(handle_.get(), names)) {
     return;
   }
   for (const std::string& name : names) {
     struct stat facts {};
     // Only the user's own: another user's sync may be under way.
     if (name.starts_with(kUnfinishedPrefix) && name.ends_with(kUnfinishedSuffix) &&
-        ::fstatat(handle_, name.c_str(), &facts, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstatat(handle_.get(), name.c_str(), &facts, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(facts.st_mode) && facts.st_uid == ::geteuid()) {
-      ::unlinkat(handle_, name.c_str(), 0);
+      ::unlinkat(handle_.get(), name.c_str(), 0);
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "sync/sync_book.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "dbfile/held_signals.h"
 #include "dbfile/record_format.h"
 #include "dbfile/save_file.h"
+#include "dbfile/unique_fd.h"
 #include "model/entry_table.h"
 #include "sync/card_entry.h"
 #include "sync/card_folder.h"
@@ -314,13 +314,12 @@ class BookSync {
   // An empty state file, only for the user, before anything else is written: no state is the
   // state before a first sync, and a folder where none can be made stops the sync untouched.
   bool make_state_file() {
-    const int handle = ::open(state_path_.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kStateMode);
-    if (handle < 0) {
+    const UniqueFd handle(::open(state_path_.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kStateMode));
+    if (!handle.is_open()) {
       return fail(state_path_.string() + ": cannot make the state file (" +
                   std::string(std::strerror(errno)) + ")" + std::string(kNothingWritten));
     }
-    ::close(handle);
     return true;
   }
 

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "dbfile/unique_fd.h"
 #include "exchange/contact.h"
 #include "exchange/sha1.h"
 
@@ -38,11 +40,11 @@ class CardFolder {
   // (0700).
   static std::error_code make(const std::filesystem::path& path);
 
-  CardFolder(CardFolder&& other) noexcept;
+  CardFolder(CardFolder&& other) noexcept = default;
   CardFolder& operator=(CardFolder&&) = delete;
   CardFolder(const CardFolder&) = delete;
   CardFolder& operator=(const CardFolder&) = delete;
-  ~CardFolder();
+  ~CardFolder() = default;
 
   // The names of its card files, sorted: regular files, or links to them, with card file names.
   std::error_code card_names(std::vector<std::string>& names) const;
@@ -62,8 +64,8 @@ class CardFolder {
   void remove_unfinished() const;
 
  private:
-  explicit CardFolder(int handle) : handle_(handle) {}
-  int handle_;
+  explicit CardFolder(UniqueFd handle) : handle_(std::move(handle)) {}
+  UniqueFd handle_;
 };
 
 }  // namespace addressbook
