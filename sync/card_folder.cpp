@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <vector>
 
 #include "exchange/vcard_reader.h"
+#include "sync/card_entry.h"
 
 namespace addressbook {
 
@@ -34,16 +34,7 @@ std::error_code last_error() {
 }
 
 std::string unfinished_name() {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::random_device source;
-  std::string name(kUnfinishedPrefix);
-  for (int round = 0; round < 2; ++round) {
-    for (unsigned bits = source(), digit = 0; digit < 8; ++digit, bits >>= 4U) {
-      name.push_back(kDigits[bits & 0xFU]);
-    }
-  }
-  name.append(kUnfinishedSuffix);
-  return name;
+  return std::string(kUnfinishedPrefix) + random_uid() + std::string(kUnfinishedSuffix);
 }
 
 // The names in the folder that handle is open on, through a handle of their own.
