@@ -16,6 +16,7 @@ constexpr std::string_view kFirstLine = "addressbook sync state 1";
 constexpr std::string_view kFormatName = "addressbook sync state ";
 constexpr std::string_view kEmptyField = "-";
 constexpr std::size_t kHashDigits = 40;
+constexpr std::size_t kMostFields = 7;  // of a record line
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 bool written_as_it_is(char byte) {
@@ -78,6 +79,8 @@ std::optional<std::string> decoded_field(std::string_view field) {
   return bytes;
 }
 
+// The line's fields, up to one more than any line has, which is enough to refuse it: a line of
+// blanks alone costs no memory for each of them.
 std::vector<std::string_view> fields_of(std::string_view line) {
   std::vector<std::string_view> fields;
   std::size_t start = 0;
@@ -85,6 +88,9 @@ std::vector<std::string_view> fields_of(std::string_view line) {
        blank = line.find(' ', start)) {
     fields.push_back(line.substr(start, blank - start));
     start = blank + 1;
+    if (fields.size() > kMostFields) {
+      return fields;
+    }
   }
   fields.push_back(line.substr(start));
   return fields;
