@@ -101,10 +101,8 @@ class BookSync {
   }
 
   bool read_book() {
-    SaveTarget target;
-    if (files_.inspect(fs::path(database_), target)) {
-      return fail(database_ + ": cannot open the database file" + std::string(kNothingWritten));
-    }
+    // As it stands under the turn.
+    const SaveTarget& target = turn_.book();
     book_path_ = target.path;
     state_path_ = sync_state_path(target.path);
     if (target.kind == SaveTarget::Kind::missing) {
