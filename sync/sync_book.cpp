@@ -270,10 +270,6 @@ class BookSync {
   // The folder first, then the book, then the state: whatever a kill leaves undone, the next
   // sync finds each card written and each record saved where it is, and pairs them again.
   bool write(const SyncPlan& plan) {
-    std::string records;
-    for (const BookRecord& record : plan.book) {
-      records += format_record(record.name, record.address, record.phone);
-    }
     const bool book_changed = plan.book != book_;
     const std::string state_bytes = format_sync_state(plan.state);
     const bool state_changed = !state_found_ || state_bytes != state_bytes_;
@@ -289,6 +285,10 @@ class BookSync {
       return false;
     }
     if (book_changed) {
+      std::string records;
+      for (const BookRecord& record : plan.book) {
+        records += format_record(record.name, record.address, record.phone);
+      }
       const SaveOutcome outcome =
           save_contents(files_, turn_, database_, records, SaveMode::replace);
       if (outcome != SaveOutcome::saved) {
