@@ -11,7 +11,6 @@
 #include "dbfile/record_format.h"
 #include "exchange/sha1.h"
 #include "model/entry_table.h"
-#include "sync/card_folder.h"
 
 namespace addressbook {
 

@@ -10,7 +10,6 @@
 
 #include "exchange/sha1.h"
 #include "model/entry_table.h"
-#include "sync/card_folder.h"
 
 namespace addressbook {
 namespace {
