@@ -231,8 +231,11 @@ class Merge {
         ++plan_.counts.outside;
       }
     }
-    if (plan_.counts.outside > 0) {
-      note("", std::to_string(plan_.counts.outside) +
+    if (const int outside = plan_.counts.outside; outside == 1) {
+      note("", "1 card stays in the folder outside the book, which holds its " +
+                   std::to_string(kMaxEntries) + " entries; it comes in as an entry is deleted");
+    } else if (outside > 1) {
+      note("", std::to_string(outside) +
                    " cards stay in the folder outside the book, which holds its " +
                    std::to_string(kMaxEntries) + " entries; they come in as entries are deleted");
     }

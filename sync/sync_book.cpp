@@ -38,6 +38,10 @@ std::string plural(int count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+std::string their_cards(int records) {
+  return records == 1 ? "its card" : "their cards";
+}
+
 std::string summary_of(const SyncCounts& counts) {
   return plural(counts.records_added, "record", "records") + " added, " +
          std::to_string(counts.records_removed) + " removed, " +
@@ -193,9 +197,9 @@ class BookSync {
       if (!state_.records.empty()) {
         return fail(folder_shown_ + ": there is no such folder, but " +
                     plural(static_cast<int>(state_.records.size()), "record", "records") +
-                    " of the book had their cards there at the last sync" +
-                    std::string(kNothingWritten) + " (remove " + state_path_.string() +
-                    " to write them there afresh)");
+                    " of the book had " + their_cards(static_cast<int>(state_.records.size())) +
+                    " there at the last sync" + std::string(kNothingWritten) + " (remove " +
+                    state_path_.string() + " to write them there afresh)");
       }
       if (const std::error_code made = CardFolder::make(path)) {
         return fail(folder_shown_ + ": cannot make the folder (" + reason(made) + ")" +
@@ -251,16 +255,15 @@ class BookSync {
     const int synced = static_cast<int>(state_.records.size());
     if (book_.empty() && !cards_.empty()) {
       return fail(database_ + ": the book holds no records, but " +
-                  plural(synced, "record", "records") +
-                  " had their cards in the folder at the last sync" + std::string(kNothingWritten) +
+                  plural(synced, "record", "records") + " had " + their_cards(synced) +
+                  " in the folder at the last sync" + std::string(kNothingWritten) +
                   " (delete the cards in the folder too to delete them everywhere, or remove " +
                   state_path_.string() + " to bring them into the book again)");
     }
     if (cards_.empty() && !book_.empty()) {
       return fail(folder_shown_ + ": the folder holds no cards, but " +
-                  plural(synced, "record", "records") +
-                  " of the book had their cards there at the last sync" +
-                  std::string(kNothingWritten) +
+                  plural(synced, "record", "records") + " of the book had " + their_cards(synced) +
+                  " there at the last sync" + std::string(kNothingWritten) +
                   " (delete the records in the book too to delete them everywhere, or remove " +
                   state_path_.string() + " to write them to the folder again)");
     }

@@ -454,6 +454,10 @@ TEST(Merge, ARecordReturningToAFullBookWaitsOutsideIt) {
   EXPECT_EQ(plan.book, full.book);
   EXPECT_EQ(plan.counts, counts(0, 0, 0, 0, 0, 1, 1));
   EXPECT_EQ(plan.state.outside, (std::vector<OutsideCard>{{"b.vcf", hash_of("b.vcf", 2)}}));
+  EXPECT_EQ(plan.notes.back(),
+            (SyncNote{"",
+                      "1 card stays in the folder outside the book, which holds its 100 "
+                      "entries; it comes in as an entry is deleted"}));
 }
 
 TEST(Merge, ANewUidNeverNamesACardThatIsThere) {

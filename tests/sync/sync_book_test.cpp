@@ -134,6 +134,17 @@ TEST_F(SyncBook, RecordsWithBlanksAroundAndInsideComeBackAsTheyWentOut) {
   EXPECT_EQ(snapshot(folder_.path()), after);
 }
 
+TEST_F(SyncBook, ASingleRecordsCardIsToldOfInTheSingular) {
+  write_bytes(book_, "Ann\tHill\t1\r\n");
+  ASSERT_EQ(sync().status, SyncStatus::agreed);
+  fs::remove_all(cards_);
+  EXPECT_EQ(said(sync()), std::vector<std::string>{
+                              cards_.string() +
+                              ": there is no such folder, but 1 record of the book had its card "
+                              "there at the last sync; nothing was written (remove " +
+                              state_.string() + " to write them there afresh)"});
+}
+
 TEST_F(SyncBook, AStateLostPairsTheBookAndTheFolderAgainWithoutCopies) {
   write_bytes(book_, kBook);
   ASSERT_EQ(sync().status, SyncStatus::agreed);
