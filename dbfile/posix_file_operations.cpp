@@ -89,7 +89,8 @@ void sync_folder(const fs::path& folder) {
 
 // A new file under a random name beside the target, locked as a save's own so that no other
 // save takes it for a dead one: a save removing dead ones may have removed it between its
-// making and its locking, and then the next name is tried.
+// making and its locking, and then the next name is tried. A file system that keeps no locks
+// lets no save take a file for dead, so the new file goes unlocked there.
 std::error_code make_new_file(const fs::path& folder, SaveFile& file) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const fs::path path = folder / random_name();
@@ -101,15 +102,19 @@ std::error_code make_new_file(const fs::path& folder, SaveFile& file) {
       }
       return last_error();
     }
+    const bool locked = ::flock(handle.get(), LOCK_EX | LOCK_NB) == 0;
+    if (!locked && errno == EWOULDBLOCK) {
+      continue;  // held by the save that is removing it
+    }
     struct stat opened {};
     struct stat named {};
-    if (::flock(handle.get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(handle.get(), &opened) != 0 ||
-        ::lstat(path.c_str(), &named) != 0 || !same_file(opened, named)) {
+    if (::fstat(handle.get(), &opened) != 0 || ::lstat(path.c_str(), &named) != 0 ||
+        !same_file(opened, named)) {
       continue;
     }
     // A second handle of the same open file keeps the lock once the first is closed.
-    UniqueFd claim(::dup(handle.get()));
-    if (!claim.is_open()) {
+    UniqueFd claim(locked ? ::dup(handle.get()) : -1);
+    if (locked && !claim.is_open()) {
       const std::error_code error = last_error();
       ::unlink(path.c_str());
       return error;

@@ -164,6 +164,15 @@ grep -q "Error opening file! Can't save database" "$SC_OUT" ||
 cmp -s book.txt old.txt || sc_fail "a read error during an append changed the file: $(cat -A book.txt)"
 rm -f second-name.txt
 
+# --- A file system that keeps no locks: the save goes on and leaves no new file behind. ---
+cp old.txt book.txt
+printf '7src.txt\nx8ybook.txt\nw\n' >keys
+run_traced keys -e trace=flock -e inject=flock:error=ENOLCK ||
+  sc_fail "the program failed where no lock can be taken"
+grep -q 'flock(.*= -1 ENOLCK' "$SC_STATE/trace" || sc_fail "no lock was refused in the trace"
+cmp -s book.txt src.txt || sc_fail "a save where no lock can be taken left $(head -c 80 book.txt | cat -A)"
+[ "$(strays)" -eq 0 ] || sc_fail "a save where no lock can be taken left $(strays) new files"
+
 # --- A file that keeps growing while it loads is read to its length at opening. ---
 cp src.txt growing.txt
 (while :; do printf '\n\n\n\n\n\n\n\n' >>growing.txt; done) &

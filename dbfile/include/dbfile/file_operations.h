@@ -39,8 +39,9 @@ enum class OpenPurpose {
 
 // A file a save has open.
 struct SaveFile {
-  UniqueFd handle;             // closed by FileOperations::close
-  UniqueFd claim;              // a replacement's, until it is renamed or removed: it is not dead
+  UniqueFd handle;  // closed by FileOperations::close
+  UniqueFd claim;   // a replacement's lock, until it is renamed or removed: it is not dead; none
+                    // where the file system keeps no locks
   std::filesystem::path path;  // the file being written: for a replacement, the new file
   std::uintmax_t length_at_open = 0;
   bool readable = false;  // in place: open for reading as well, so its last byte can be read
