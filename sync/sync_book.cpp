@@ -194,12 +194,12 @@ class BookSync {
     }
     if (!fs::exists(path, error) && !error) {
       // A folder that vanished is no news that every card left it.
-      if (!state_.records.empty()) {
+      if (const int synced = static_cast<int>(state_.records.size()); synced > 0) {
         return fail(folder_shown_ + ": there is no such folder, but " +
-                    plural(static_cast<int>(state_.records.size()), "record", "records") +
-                    " of the book had " + their_cards(static_cast<int>(state_.records.size())) +
-                    " there at the last sync" + std::string(kNothingWritten) + " (remove " +
-                    state_path_.string() + " to write them there afresh)");
+                    plural(synced, "record", "records") + " of the book had " +
+                    their_cards(synced) + " there at the last sync" + std::string(kNothingWritten) +
+                    " (remove " + state_path_.string() +
+                    (synced == 1 ? " to write it" : " to write them") + " there afresh)");
       }
       if (const std::error_code made = CardFolder::make(path)) {
         return fail(folder_shown_ + ": cannot make the folder (" + reason(made) + ")" +

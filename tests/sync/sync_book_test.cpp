@@ -142,7 +142,7 @@ TEST_F(SyncBook, ASingleRecordsCardIsToldOfInTheSingular) {
                               cards_.string() +
                               ": there is no such folder, but 1 record of the book had its card "
                               "there at the last sync; nothing was written (remove " +
-                              state_.string() + " to write them there afresh)"});
+                              state_.string() + " to write it there afresh)"});
 }
 
 TEST_F(SyncBook, AStateLostPairsTheBookAndTheFolderAgainWithoutCopies) {
