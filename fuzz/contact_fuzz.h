@@ -9,9 +9,9 @@
 #include "exchange/code_page_text.h"
 #include "exchange/contact.h"
 #include "exchange/contact_entry.h"
-#include "text/code_set.h"
 #include "fuzz/fuzz_input.h"
 #include "model/entry_table.h"
+#include "text/code_set.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 
