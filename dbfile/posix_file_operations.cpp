@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dbfile/file_identity.h"
+#include "text/hex.h"
 
 namespace addressbook {
 
@@ -51,12 +52,11 @@ SaveTarget::Kind kind_of(mode_t mode) {
 }
 
 std::string random_name() {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::random_device source;
   std::string name(kNewFilePrefix);
   for (int round = 0; round < 2; ++round) {
-    for (unsigned bits = source(), digit = 0; digit < 8; ++digit, bits >>= 4U) {
-      name.push_back(kDigits[bits & 0xFU]);
+    for (unsigned bits = source(), byte = 0; byte < 4; ++byte, bits >>= 8U) {
+      append_hex(name, static_cast<std::uint8_t>(bits));
     }
   }
   return name;

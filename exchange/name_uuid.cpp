@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "exchange/sha1.h"
+#include "text/hex.h"
 
 namespace addressbook {
 
@@ -18,14 +19,12 @@ constexpr std::array<std::uint8_t, 16> kNamespace = {
 std::string uuid_text(std::array<std::uint8_t, 16> bytes, unsigned version) {
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0FU) | (version << 4U));
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3FU) | 0x80U);  // the RFC variant
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   for (std::size_t index = 0; index < bytes.size(); ++index) {
     if (index == 4 || index == 6 || index == 8 || index == 10) {
       text.push_back('-');
     }
-    text.push_back(kDigits[bytes[index] >> 4U]);
-    text.push_back(kDigits[bytes[index] & 0x0FU]);
+    append_hex(text, bytes[index]);
   }
   return text;
 }

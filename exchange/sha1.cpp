@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/hex.h"
+
 namespace addressbook {
 
 namespace {
@@ -109,11 +111,9 @@ Sha1Digest sha1(std::string_view bytes) {
 }
 
 std::string hex_of(const Sha1Digest& digest) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   for (const std::uint8_t byte : digest) {
-    text.push_back(kDigits[byte >> 4U]);
-    text.push_back(kDigits[byte & 0x0FU]);
+    append_hex(text, byte);
   }
   return text;
 }

@@ -8,6 +8,7 @@
 #include "exchange/code_page_text.h"
 #include "exchange/contact_entry.h"
 #include "text/cp437.h"
+#include "text/hex.h"
 #include "text/utf8.h"
 
 namespace addressbook {
@@ -66,13 +67,6 @@ bool names_quoted_printable(std::string_view head) {
     }
   }
   return false;
-}
-
-int hex_value(char byte) {
-  if (byte >= '0' && byte <= '9') return byte - '0';
-  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-  return -1;
 }
 
 std::string quoted_printable_decoded(std::string_view text) {

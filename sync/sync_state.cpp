@@ -7,6 +7,7 @@
 #include "exchange/contact.h"
 #include "model/entry_table.h"
 #include "sync/card_folder.h"
+#include "text/hex.h"
 
 namespace addressbook {
 
@@ -17,7 +18,6 @@ constexpr std::string_view kFormatName = "addressbook sync state ";
 constexpr std::string_view kEmptyField = "-";
 constexpr std::size_t kHashDigits = 40;
 constexpr std::size_t kMostFields = 7;  // of a record line
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 bool written_as_it_is(char byte) {
   return byte >= '!' && byte <= '~' && byte != '%';
@@ -36,17 +36,9 @@ void append_field(std::string& line, std::string_view bytes) {
     } else {
       const auto code = static_cast<unsigned char>(byte);
       line.push_back('%');
-      line.push_back(kHexDigits[code >> 4U]);
-      line.push_back(kHexDigits[code & 0x0FU]);
+      append_hex(line, code, true);
     }
   }
-}
-
-int hex_value(char digit) {
-  if (digit >= '0' && digit <= '9') return digit - '0';
-  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-  return -1;
 }
 
 std::optional<std::string> decoded_field(std::string_view field) {
@@ -105,7 +97,7 @@ bool is_field_text(std::string_view text, int limit) {
 
 bool is_hash(std::string_view text) {
   return text.size() == kHashDigits &&
-         text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+         text.find_first_not_of(kLowerHexDigits) == std::string_view::npos;
 }
 
 std::optional<std::int64_t> phone_of(std::string_view text) {
