@@ -6,7 +6,7 @@ set -uo pipefail
 cd "$1" || exit 2
 
 # "re\-creates" is how the manual page's source spells the word.
-pattern='older (address book|program)|original program|earlier program|re(\\?-)?creates'
+pattern='older (address book|program)|original program|earlier program|re(\\?-)?creates|(address book|program) it (follows|was written after)'
 hits=$(grep -rniIE "$pattern" . --exclude-dir=.git --exclude-dir='build*' \
   --exclude=own_voice_test.sh)
 case $? in
