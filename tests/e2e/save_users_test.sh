@@ -17,6 +17,10 @@ for candidate in /usr/bin/python3 "$(command -v python3)"; do
 done
 [ -n "$python" ] || { echo "SKIP: no python3 that nobody may run"; exit 77; }
 chmod 755 "$SC_STATE" "$SC_DIR"
+# nobody reads its helpers from here: the source tree may be closed to other users.
+helper_dir=$SC_STATE/helpers
+mkdir -m 755 "$helper_dir" && install -m 644 "$here/inotify_reader.py" "$here/hold_locks.py" \
+  "$helper_dir/" || sc_fail "cannot copy the helpers"
 # Helpers left running by a failed case are ended with it.
 helpers=()
 trap 'kill "${helpers[@]}" 2>/dev/null; rm -rf "$SC_STATE"' EXIT
@@ -67,7 +71,7 @@ case_private_book_unread() {
     [ "$folder" = sticky ] && chmod 1777 "$folder"
     printf '%s' "$old" >"$folder/book.txt"
     chmod 600 "$folder/book.txt"
-    "${as_nobody[@]}" "$python" "$here/inotify_reader.py" "$folder" >"$folder.read" 2>&1 &
+    "${as_nobody[@]}" "$python" "$helper_dir/inotify_reader.py" "$folder" >"$folder.read" 2>&1 &
     local reader=$!
     helpers+=("$reader")
     wait_for "$folder.read" watching
@@ -138,7 +142,7 @@ case_locks_of_others() {
   done
   "${as_nobody[@]}" mkdir -p "$guess/addressbook-save-locks"
   "${as_nobody[@]}" touch "$guess/addressbook-save-locks/folder-$folder_id"
-  "${as_nobody[@]}" "$python" "$here/hold_locks.py" "$guess/held" 0 shared shared/book.txt \
+  "${as_nobody[@]}" "$python" "$helper_dir/hold_locks.py" "$guess/held" 0 shared shared/book.txt \
     "${made[@]}" "$guess" "$guess/addressbook-save-locks" \
     "$guess/addressbook-save-locks/folder-$folder_id" &
   local holder=$!
