@@ -22,10 +22,16 @@ add_custom_target(compressed_docs ALL DEPENDS ${ADDRESSBOOK_COMPRESSED_DOCS})
 install(FILES ${ADDRESSBOOK_DOC_BUILD}/addressbook.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${ADDRESSBOOK_DOC_BUILD}/changelog.gz ${PROJECT_SOURCE_DIR}/doc/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Lintian's overrides mean something only inside the package, so an install into a prefix
+# leaves them out: they are a component of their own that only the package takes.
 install(FILES ${PROJECT_SOURCE_DIR}/doc/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME addressbook)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME addressbook
+        COMPONENT debian_package EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
+# One package of everything installed, and the overrides beside it.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};addressbook;Unspecified;/;${CMAKE_BINARY_DIR};addressbook;debian_package;/")
 set(CPACK_PACKAGE_NAME addressbook)
 set(CPACK_PACKAGE_VENDOR "The addressbook developers")
 set(CPACK_PACKAGE_CONTACT ${ADDRESSBOOK_MAINTAINER})

@@ -21,6 +21,8 @@ for file in bin/addressbook share/addressbook/drives/d/tc/introd.txt share/man/m
   [ -f "$prefix/$file" ] || sc_fail "nothing installed at $file"
 done
 [ -x "$prefix/bin/addressbook" ] || sc_fail "the installed program cannot be run"
+# Lintian's overrides belong to the package alone.
+[ ! -e "$prefix/share/lintian" ] || sc_fail "an install into a prefix put lintian overrides there"
 cmp -s "$source_intro" "$intro" || sc_fail "the installed introduction file differs from data/introd.txt"
 zcat "$prefix/share/man/man1/addressbook.1.gz" | cmp -s "$(dirname "${BASH_SOURCE[0]}")/../../doc/addressbook.1" - ||
   sc_fail "the installed manual page differs from doc/addressbook.1"
