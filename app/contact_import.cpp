@@ -12,7 +12,6 @@
 #include <system_error>
 #include <utility>
 
-#include "dbfile/database_reader.h"
 #include "dbfile/record_format.h"
 #include "dbfile/save_file.h"
 #include "exchange/contact_entry.h"
@@ -221,42 +220,96 @@ void say_not_empty(const CommandStreams& streams, std::string_view output) {
                    "writes it afresh with the contacts alone; nothing was written");
 }
 
-// How many entries the book at path takes, as it stands before the contacts are read: all of
-// them for a new file; for --append what its records leave of the table, counted as key 7
-// reads them. Nothing when it may not be written to as asked, which has been said. The save
-// asks the same again of the book as it is then.
-std::optional<std::size_t> room_in_output(const ImportArguments& arguments,
-                                          const CommandStreams& streams) {
-  const auto all = static_cast<std::size_t>(kMaxEntries);
-  if (arguments.output.empty()) return all;
+// Why records put behind a book's bytes would not be read as those records; empty when they
+// would be.
+std::string why_not_behind(std::string_view bytes) {
+  const BookEnd end = book_end(bytes);
+  if (end.end_mark) {
+    return "its data ends at a 0x1A byte before the file does, so records put behind it would "
+           "never be read";
+  }
+  if (end.words_waiting > 0) {
+    return "its last record is unfinished (" +
+           counted(static_cast<std::size_t>(end.words_waiting), "word") +
+           " of 3), so records put behind it would be read out of place";
+  }
+  return {};
+}
+
+// The output as the import found it before the contacts were read: how many entries it takes,
+// and what must still hold of it when it is written.
+struct OutputSeen {
+  std::size_t room = static_cast<std::size_t>(kMaxEntries);
+  BookCondition condition;
+};
+
+// Nothing when the output may not be written to as asked, which has been said. A new file
+// takes every entry; --append takes what the book's records leave of the table, counted as
+// key 7 reads them, onto a book that ends in a whole record.
+std::optional<OutputSeen> look_at_output(const ImportArguments& arguments,
+                                         const CommandStreams& streams, FileOperations& files) {
+  OutputSeen seen;
+  if (arguments.output.empty()) return seen;
   const std::string output(arguments.output);
-  std::error_code error;
-  const std::filesystem::path path(output);
-  const bool regular = std::filesystem::is_regular_file(path, error);
-  const bool holds_something = regular && std::filesystem::file_size(path, error) > 0 && !error;
-  if (holds_something && !arguments.append && !arguments.replace) {
+  SaveTarget target;
+  std::string bytes;
+  if (!files.inspect(std::filesystem::path(output), target) &&
+      target.kind == SaveTarget::Kind::regular_file && files.read(target, bytes)) {
+    say(streams, output + ": cannot read the database file; nothing was written");
+    return std::nullopt;
+  }
+  if (!bytes.empty() && !arguments.append && !arguments.replace) {
     say_not_empty(streams, output);
     return std::nullopt;
   }
-  if (!arguments.append || !regular) return all;
-  std::optional<DatabaseReader> reader = DatabaseReader::open(output, all);
-  std::size_t records = 0;
-  while (reader && reader->next()) ++records;
-  if (!reader || reader->failed()) {
-    say(streams,
-        output + ": cannot read the database file to count its records; nothing was written");
+  seen.condition.empty = !arguments.append && !arguments.replace;
+  if (arguments.replace) seen.condition.unchanged_from = bytes;
+  if (!arguments.append) return seen;
+  if (const std::string why = why_not_behind(bytes); !why.empty()) {
+    say(streams, output + ": " + why + "; nothing was written");
     return std::nullopt;
   }
-  return all - records;
+  seen.room -= std::min(seen.room, count_records(bytes, seen.room));
+  seen.condition.most_records = static_cast<std::size_t>(kMaxEntries);
+  seen.condition.takes_records = true;
+  return seen;
+}
+
+// What another program did to the output meanwhile that the save refused to write over.
+void say_refused(const ImportArguments& arguments, const CommandStreams& streams,
+                 FileOperations& files) {
+  const std::string output(arguments.output);
+  if (arguments.replace) {
+    say(streams, output +
+                     ": another program changed the book while the contacts were read; "
+                     "nothing was written");
+    return;
+  }
+  if (!arguments.append) {
+    say_not_empty(streams, output);
+    return;
+  }
+  SaveTarget target;
+  std::string bytes;
+  const bool read = !files.inspect(std::filesystem::path(output), target) &&
+                    target.kind == SaveTarget::Kind::regular_file && !files.read(target, bytes);
+  if (const std::string why = read ? why_not_behind(bytes) : std::string(); !why.empty()) {
+    say(streams,
+        output + ": another program changed the book meanwhile: " + why + "; nothing was written");
+    return;
+  }
+  say(streams, output +
+                   ": another program added records meanwhile, and the book has no room "
+                   "for the contacts now; nothing was written");
 }
 
 }  // namespace
 
 int import_contacts(const ImportArguments& arguments, CommandStreams streams,
                     FileOperations& files) {
-  const std::optional<std::size_t> room = room_in_output(arguments, streams);
-  if (!room) return kStatusUsageOrFile;
-  Importer importer(arguments, streams, *room);
+  const std::optional<OutputSeen> seen = look_at_output(arguments, streams, files);
+  if (!seen) return kStatusUsageOrFile;
+  Importer importer(arguments, streams, seen->room);
   for (const std::string_view file : arguments.files) {
     // Nothing is written unless every file was read: a database of part of them is no answer.
     if (!importer.import_file(file)) {
@@ -280,18 +333,10 @@ int import_contacts(const ImportArguments& arguments, CommandStreams streams,
     const SaveMode mode = arguments.append ? SaveMode::append : SaveMode::replace;
     // What was seen of the book before the contacts were read must still hold when it is
     // written: another program may have changed it meanwhile.
-    BookCondition condition;
-    condition.empty = !arguments.append && !arguments.replace;
-    if (arguments.append) condition.most_records = static_cast<std::size_t>(kMaxEntries);
-    const SaveOutcome outcome = save_database(files, table, arguments.output, mode, condition);
-    if (outcome == SaveOutcome::refused && condition.empty) {
-      say_not_empty(streams, arguments.output);
-      return kStatusUsageOrFile;
-    }
+    const SaveOutcome outcome =
+        save_database(files, table, arguments.output, mode, seen->condition);
     if (outcome == SaveOutcome::refused) {
-      say(streams, std::string(arguments.output) +
-                       ": another program added records meanwhile, and the book has no room "
-                       "for the contacts now; nothing was written");
+      say_refused(arguments, streams, files);
       return kStatusUsageOrFile;
     }
     if (outcome != SaveOutcome::saved) {

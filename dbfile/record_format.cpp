@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace addressbook {
 
@@ -431,6 +432,22 @@ std::size_t count_records(std::string_view bytes, std::size_t max_records) {
     }
     bytes.remove_prefix(scanner.feed(bytes));
   }
+}
+
+BookEnd book_end(std::string_view bytes) {
+  BookEnd end;
+  const std::size_t mark = bytes.find(static_cast<char>(kEndOfFileMark));
+  end.end_mark = mark != std::string_view::npos;
+  bytes = bytes.substr(0, mark);
+  RecordScanner scanner(std::numeric_limits<std::size_t>::max());
+  while (!bytes.empty()) {
+    bytes.remove_prefix(scanner.feed(bytes));
+    while (scanner.take()) {
+    }
+  }
+  scanner.finish();
+  end.words_waiting = scanner.words_waiting();
+  return end;
 }
 
 }  // namespace addressbook

@@ -121,7 +121,9 @@ SaveOutcome write_in_place(FileOperations& files, const SaveTarget& target, Save
 }
 
 bool meets(const BookCondition& condition, std::string_view book, std::size_t entries) {
-  if (condition.empty && !book.empty()) {
+  if ((condition.empty && !book.empty()) ||
+      (condition.unchanged_from && *condition.unchanged_from != book) ||
+      (condition.takes_records && !book_end(book).takes_records())) {
     return false;
   }
   if (!condition.most_records) {

@@ -361,30 +361,66 @@ TEST_F(ContactsCommand, AppendCountsTheRecordsTheBookHolds) {
 }
 
 // The book can change while the contacts are read: what was seen of it then must still hold
-// when the save writes it, under the save's lock.
-TEST_F(ContactsCommand, ABookChangedWhileTheContactsWereReadIsNotWrittenPastWhatItAllows) {
+// when the save writes it, under the save's lock. --replace writes only over the book it saw;
+// --append goes behind the records the book holds then, where they leave room and end whole.
+TEST_F(ContactsCommand, ABookChangedWhileTheContactsWereReadIsWrittenOnlyAsTheManualSays) {
   std::string book;
   for (int row = 1; row <= 98; ++row) book += "Old" + std::to_string(row) + "\tHill\t1\r\n";
   write_bytes(path("new.csv"), "name,address,phone\nNew1,Dale,2\nNew2,Dale,2\n");
-  const std::string theirs = "Theirs\tVale\t3\r\n";
+  const std::string ours = "New1\tDale\t2\r\nNew2\tDale\t2\r\n";
+  const std::string whole = "Theirs\tVale\t3\r\n";
+  const std::string unfinished = "Theirs\r\n";
   struct Case {
     const char* what;
     std::optional<std::string> before;  // nothing: no book
+    std::string theirs;                 // what another program adds meanwhile
     std::vector<std::string> words;
-    std::string message;
+    bool written;
+    std::string message;  // when not written
   };
   const std::string output = path("book.txt");
+  const std::string not_written = "; nothing was written";
   const Case cases[] = {
-      {"a book that gained a record",
+      {"a full book that gained a record",
        book,
+       whole,
        {"--append"},
-       output + ": another program added records meanwhile, and the book has no room for the "
-                "contacts now; nothing was written"},
+       false,
+       output +
+           ": another program added records meanwhile, and the book has no room for the "
+           "contacts now" +
+           not_written},
+      {"a book with room that gained a record", "Old\tHill\t1\r\n", whole, {"--append"}, true, ""},
+      {"a book that gained an unfinished record",
+       "Old\tHill\t1\r\n",
+       unfinished,
+       {"--append"},
+       false,
+       output +
+           ": another program changed the book meanwhile: its last record is unfinished (1 "
+           "word of 3), so records put behind it would be read out of place" +
+           not_written},
       {"a new book made meanwhile",
        std::nullopt,
+       whole,
        {},
-       output + " is not empty: --append adds the contacts behind its records, --replace writes "
-                "it afresh with the contacts alone; nothing was written"},
+       false,
+       output +
+           " is not empty: --append adds the contacts behind its records, --replace writes "
+           "it afresh with the contacts alone" +
+           not_written},
+      {"a book replaced that gained a record",
+       "Old\tHill\t1\r\n",
+       whole,
+       {"--replace"},
+       false,
+       output + ": another program changed the book while the contacts were read" + not_written},
+      {"a book to replace made meanwhile",
+       std::nullopt,
+       whole,
+       {"--replace"},
+       false,
+       output + ": another program changed the book while the contacts were read" + not_written},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(output);
@@ -395,18 +431,52 @@ TEST_F(ContactsCommand, ABookChangedWhileTheContactsWereReadIsNotWrittenPastWhat
       if (changed) return;
       changed = true;
       const std::string now = std::filesystem::exists(output) ? read_bytes(output) : "";
-      write_bytes(output, now + theirs);
+      write_bytes(output, now + c.theirs);
     };
     std::vector<std::string> words = {"import", path("new.csv"), "--output", output};
     words.insert(words.end(), c.words.begin(), c.words.end());
     const Outcome outcome = run_with(files, words);
-    EXPECT_EQ(outcome.status, kStatusUsageOrFile) << c.what;
-    EXPECT_EQ(read_bytes(output), c.before.value_or("") + theirs) << c.what;
+    const std::string found =
+        "addressbook: 2 contacts found: 2 stored exactly, 0 stored with losses, 0 left out\n";
+    if (c.written) {
+      EXPECT_EQ(outcome.status, kStatusExact) << c.what;
+      EXPECT_EQ(read_bytes(output), c.before.value_or("") + c.theirs + ours) << c.what;
+      EXPECT_EQ(outcome.err, found) << c.what;
+    } else {
+      EXPECT_EQ(outcome.status, kStatusUsageOrFile) << c.what;
+      EXPECT_EQ(read_bytes(output), c.before.value_or("") + c.theirs) << c.what;
+      EXPECT_EQ(outcome.err, found + "addressbook: " + c.message + "\n") << c.what;
+    }
+  }
+}
+
+// Records behind an unfinished last record would be read shifted by its words, and behind an
+// end mark not at all: such a book is not appended to.
+TEST_F(ContactsCommand, AppendOntoABookThatEndsInAnUnfinishedRecordIsRefused) {
+  struct Case {
+    std::string book;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"Ann\tHill\t5551234\r\nBob\r\n",
+       "its last record is unfinished (1 word of 3), so records put behind it would be read out "
+       "of place"},
+      {"Ann Hill\r\n",
+       "its last record is unfinished (2 words of 3), so records put behind it would be read out "
+       "of place"},
+      {"Ann\tHill\t5551234\r\n\x1A",
+       "its data ends at a 0x1A byte before the file does, so records put behind it would never "
+       "be read"},
+  };
+  write_bytes(path("new.csv"), "name,address,phone\nNew,Dale,2\n");
+  for (const Case& c : cases) {
+    write_bytes(path("book.txt"), c.book);
+    const Outcome outcome =
+        run({"import", path("new.csv"), "--output", path("book.txt"), "--append"});
+    EXPECT_EQ(outcome.status, kStatusUsageOrFile) << c.why;
+    EXPECT_EQ(read_bytes(path("book.txt")), c.book);
     EXPECT_EQ(outcome.err,
-              "addressbook: 2 contacts found: 2 stored exactly, 0 stored with losses, 0 left "
-              "out\naddressbook: " +
-                  c.message + "\n")
-        << c.what;
+              "addressbook: " + path("book.txt") + ": " + c.why + "; nothing was written\n");
   }
 }
 

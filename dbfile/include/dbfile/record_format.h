@@ -73,6 +73,8 @@ class RecordScanner {
   std::optional<DatabaseRecord> take();
   // True when no further byte can bring another record.
   bool done() const { return ended_ || given_ == max_records_; }
+  // After finish, the words of an unfinished last record, 0 to 2: no record holds them.
+  int words_waiting() const { return word_count_; }
 
  private:
   void word_byte(char byte);
@@ -115,5 +117,14 @@ class RecordScanner {
 
 // How many records bytes hold, as a load reads them, counting up to max_records.
 std::size_t count_records(std::string_view bytes, std::size_t max_records);
+
+// How a book's bytes end, as a load reads them.
+struct BookEnd {
+  int words_waiting = 0;  // words of an unfinished last record, 0 to 2
+  bool end_mark = false;  // a 0x1A byte ends the data before the bytes end
+  // Whether records written behind the bytes are read as those records.
+  bool takes_records() const { return words_waiting == 0 && !end_mark; }
+};
+BookEnd book_end(std::string_view bytes);
 
 }  // namespace addressbook

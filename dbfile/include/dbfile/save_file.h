@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -35,8 +36,15 @@ struct BookCondition {
   // The book's records, counted as a load reads them, and the table's entries together at
   // most this many.
   std::optional<std::size_t> most_records;
+  // Records written behind the book are read as those records (BookEnd::takes_records).
+  bool takes_records = false;
+  // The book holds these bytes and no others, as when the caller looked; a missing book holds
+  // none.
+  std::optional<std::string> unchanged_from;
 
-  bool asks_anything() const { return empty || most_records.has_value(); }
+  bool asks_anything() const {
+    return empty || most_records.has_value() || takes_records || unchanged_from.has_value();
+  }
 };
 
 // Writes the entries in use as database records to the file at path, links followed (but
