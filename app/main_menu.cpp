@@ -90,10 +90,10 @@ void run_address_book(Console& console, AppState& state, const AppSetup& setup) 
         sort_entries(console, table);
         break;
       case '7':
-        load_database(console, table);
+        load_database(console, table, state.loaded_book);
         break;
       case '8':
-        exit_dialog(console, table, setup.files);
+        exit_dialog(console, table, setup.files, state.loaded_book);
         break;
       default:
         show_invalid_choice(console);

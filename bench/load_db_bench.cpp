@@ -211,8 +211,9 @@ void load_once(const fs::path& path, const std::string& keys_after, EntryTable& 
   testing::StringKeys keys(path.string() + "\r" + keys_after);
   VirtualClock clock;
   Console console(display, keys, clock);
+  std::optional<BookVersion> loaded;
   try {
-    LoadDB(console, table);
+    LoadDB(console, table, loaded);
   } catch (const ProgramExit&) {
     std::abort();  // a key too few: the load did not go as expected
   }

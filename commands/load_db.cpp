@@ -20,13 +20,13 @@ void show_read_error(Console& console) {
 
 }  // namespace
 
-void load_database(Console& console, EntryTable& table) {
+void load_database(Console& console, EntryTable& table, std::optional<BookVersion>& loaded) {
   console.clrscr();
   console.printf(">>load Database<<\n");
-  LoadDB(console, table);
+  LoadDB(console, table, loaded);
 }
 
-void LoadDB(Console& console, EntryTable& table) {
+void LoadDB(Console& console, EntryTable& table, std::optional<BookVersion>& loaded) {
   console.gotoxy(1, 6);
   console.flushall();
   console.printf("\n\nEnter Path and File name of the database e.g. c:\\add_book.txt\n");
@@ -34,8 +34,11 @@ void LoadDB(Console& console, EntryTable& table) {
   const std::optional<std::string> system_path = system_path_of(file_path);
   // The records go to a table of their own until the whole file has been read without a
   // failure, so a read error keeps the entries as they were.
-  const auto loaded = std::make_unique<EntryTable>();
-  const TableLoad load = system_path ? load_table(*system_path, *loaded) : TableLoad{};
+  const auto records = std::make_unique<EntryTable>();
+  // Taken before reading, so whatever changes the file from now on tells from it.
+  const std::optional<BookVersion> version =
+      system_path ? book_version_of(*system_path) : std::nullopt;
+  const TableLoad load = system_path ? load_table(*system_path, *records) : TableLoad{};
   if (!load.opened || load.read_failed) {
     show_read_error(console);
     return;
@@ -47,14 +50,15 @@ void LoadDB(Console& console, EntryTable& table) {
   if (load.more_than_capacity) {
     console.cprintf_error("Only the first 100 records of the file were loaded\r\n");
   }
-  const std::int16_t dbfilecount = loaded->add_count;
+  const std::int16_t dbfilecount = records->add_count;
   for (std::int16_t count = 0; count < dbfilecount; ++count) {
     const auto row = static_cast<std::size_t>(count);
-    copy_row(*loaded, row, table, row);
+    copy_row(*records, row, table, row);
   }
   console.printf("Databse loaded");
   console.getch();
   table.add_count = dbfilecount;
+  loaded = version;
 }
 
 }  // namespace addressbook

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "app/menu_buffers.h"
+#include "dbfile/book_version.h"
 #include "dbfile/file_operations.h"
 #include "model/entry_table.h"
 
@@ -12,6 +14,7 @@ namespace addressbook {
 struct AppState {
   EntryTable table;
   MenuBuffers buffers;
+  std::optional<BookVersion> loaded_book;  // the file key 7 last loaded, as it was then
 };
 
 // Where the program finds its fixed files on this system.
