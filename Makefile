@@ -18,7 +18,7 @@ BENCH_QUICK ?=
 CMAKE_OPTIONS ?=
 
 # The tree's own C++ sources; build output is never among them.
-SOURCE_DIRS := app bench commands console dbfile exchange fuzz model sync tests text
+SOURCE_DIRS := app bench commands console dbfile exchange files fuzz model sync tests text
 SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 
 # What a fresh Debian or Ubuntu machine lacks is installed first (tools/packages.txt).
@@ -90,7 +90,7 @@ tidy:
 	@# The header filter is given here as well, with absolute paths: the compilation database
 	@# names headers by absolute path, which a filter starting at the folder name never matches.
 	run-clang-tidy -p $(TIDY_DIR) -quiet -j $(JOBS) \
-	  -header-filter='$(CURDIR)/(text|console|model|dbfile|exchange|sync|commands|app)/' \
+	  -header-filter='$(CURDIR)/(text|console|model|files|dbfile|exchange|sync|commands|app)/' \
 	  '$(CURDIR)/($(shell echo $(SOURCE_DIRS) | tr ' ' '|'))/' 2>&1 | \
 	  sed 's/\x1b\[[0-9;]*m//g' | grep -vE '^[0-9]+ warnings? generated\.$$' | tee $(TIDY_DIR)/tidy.log
 	@if grep -qE ': (warning|error):' $(TIDY_DIR)/tidy.log; then \

@@ -20,7 +20,7 @@
 #include "console/backend/piped_input.h"
 #include "console/clock.h"
 #include "console/program_exit.h"
-#include "dbfile/posix_file_operations.h"
+#include "files/posix_file_operations.h"
 #include "text/code_set.h"
 
 namespace {

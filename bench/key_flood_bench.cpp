@@ -8,7 +8,7 @@
 #include "app/main_menu.h"
 #include "console/clock.h"
 #include "console/program_exit.h"
-#include "dbfile/posix_file_operations.h"
+#include "files/posix_file_operations.h"
 #include "tests/support/string_keys.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include <system_error>
 #include <vector>
 
-#include "dbfile/posix_file_operations.h"
 #include "dbfile/record_format.h"
 #include "dbfile/save_file.h"
+#include "files/posix_file_operations.h"
 
 namespace {
 

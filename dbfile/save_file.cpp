@@ -6,8 +6,8 @@
 #include <string>
 
 #include "dbfile/database_path.h"
-#include "dbfile/held_signals.h"
 #include "dbfile/record_format.h"
+#include "files/held_signals.h"
 
 namespace addressbook {
 

@@ -11,10 +11,10 @@
 
 #include "dbfile/database_path.h"
 #include "dbfile/database_table.h"
-#include "dbfile/held_signals.h"
 #include "dbfile/record_format.h"
 #include "dbfile/save_file.h"
-#include "dbfile/unique_fd.h"
+#include "files/held_signals.h"
+#include "files/unique_fd.h"
 #include "model/entry_table.h"
 #include "sync/card_entry.h"
 #include "sync/card_folder.h"

@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/subcommand.h"
-#include "dbfile/posix_file_operations.h"
+#include "files/posix_file_operations.h"
 
 namespace addressbook::testing {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "dbfile/posix_file_operations.h"
+#include "files/posix_file_operations.h"
 
 namespace addressbook::testing {
 

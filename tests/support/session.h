@@ -16,7 +16,7 @@
 #include "console/console.h"
 #include "console/display.h"
 #include "console/key_source.h"
-#include "dbfile/posix_file_operations.h"
+#include "files/posix_file_operations.h"
 
 namespace addressbook::testing {
 

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "dbfile/posix_file_operations.h"
+#include "files/posix_file_operations.h"
 #include "tests/dbfile/temp_folder.h"
 #include "tests/support/failing_file_operations.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/menu_buffers.h"
 #include "dbfile/book_version.h"
-#include "dbfile/file_operations.h"
+#include "files/file_operations.h"
 #include "model/entry_table.h"
 
 namespace addressbook {

@@ -2,7 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/subcommand.h"
-#include "dbfile/file_operations.h"
+#include "files/file_operations.h"
 
 namespace addressbook {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "dbfile/file_operations.h"
+#include "files/file_operations.h"
 
 namespace addressbook {
 

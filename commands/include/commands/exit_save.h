@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "dbfile/book_version.h"
-#include "dbfile/file_operations.h"
+#include "files/file_operations.h"
 #include "model/entry_table.h"
 
 namespace addressbook {

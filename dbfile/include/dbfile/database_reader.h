@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dbfile/record_format.h"
-#include "dbfile/unique_fd.h"
+#include "files/unique_fd.h"
 
 namespace addressbook {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "dbfile/file_operations.h"
+#include "files/file_operations.h"
 #include "model/entry_table.h"
 
 namespace addressbook {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "dbfile/unique_fd.h"
 #include "exchange/contact.h"
 #include "exchange/sha1.h"
+#include "files/unique_fd.h"
 
 namespace addressbook {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dbfile/file_operations.h"
+#include "files/file_operations.h"
 
 namespace addressbook {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "dbfile/unique_fd.h"
+#include "files/unique_fd.h"
 
 namespace addressbook {
 

@@ -1,4 +1,4 @@
-#include "dbfile/save_lock.h"
+#include "files/save_lock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dbfile/posix_file_operations.h"
 #include "dbfile/save_file.h"
+#include "files/posix_file_operations.h"
 #include "tests/dbfile/temp_folder.h"
 #include "tests/support/session.h"
 

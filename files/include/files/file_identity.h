@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "dbfile/file_operations.h"
+#include "files/file_operations.h"
 
 namespace addressbook {
 

@@ -1,4 +1,4 @@
-#include "dbfile/file_identity.h"
+#include "files/file_identity.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>

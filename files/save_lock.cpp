@@ -1,4 +1,4 @@
-#include "dbfile/save_lock.h"
+#include "files/save_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +13,7 @@
 #include <system_error>
 #include <thread>
 
-#include "dbfile/posix_file_operations.h"
+#include "files/posix_file_operations.h"
 
 namespace addressbook {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "dbfile/save_lock.h"
-#include "dbfile/unique_fd.h"
+#include "files/save_lock.h"
+#include "files/unique_fd.h"
 
 namespace addressbook {
 

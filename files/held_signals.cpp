@@ -1,4 +1,4 @@
-#include "dbfile/held_signals.h"
+#include "files/held_signals.h"
 
 #include <pthread.h>
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "dbfile/file_operations.h"
-#include "dbfile/save_lock.h"
+#include "files/file_operations.h"
+#include "files/save_lock.h"
 
 namespace addressbook {
 

@@ -1,4 +1,4 @@
-#include "dbfile/posix_file_operations.h"
+#include "files/posix_file_operations.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,11 +8,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <string>
 
-#include "dbfile/file_identity.h"
-#include "text/hex.h"
+#include "files/file_identity.h"
+#include "files/random_name.h"
 
 namespace addressbook {
 
@@ -51,17 +50,6 @@ SaveTarget::Kind kind_of(mode_t mode) {
   return SaveTarget::Kind::other;
 }
 
-std::string random_name() {
-  std::random_device source;
-  std::string name(kNewFilePrefix);
-  for (int round = 0; round < 2; ++round) {
-    for (unsigned bits = source(), byte = 0; byte < 4; ++byte, bits >>= 8U) {
-      append_hex(name, static_cast<std::uint8_t>(bits));
-    }
-  }
-  return name;
-}
-
 // A link or a file another user could have planted to have a save go elsewhere, or to read
 // it: in a folder that is sticky and writable by all, owned by neither the user nor the
 // folder's owner. The system refuses to follow such a link when protected_symlinks is set,
@@ -93,7 +81,7 @@ void sync_folder(const fs::path& folder) {
 // lets no save take a file for dead, so the new file goes unlocked there.
 std::error_code make_new_file(const fs::path& folder, SaveFile& file) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const fs::path path = folder / random_name();
+    const fs::path path = folder / random_name(kNewFilePrefix);
     UniqueFd handle(
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, kNewFileMode));
     if (!handle.is_open()) {
