@@ -183,7 +183,8 @@ class BookSync {
       return fail(folder_shown_ + ": cannot open the folder" + std::string(kNothingWritten));
     }
     // Kept as seen from the book, so moving both together keeps them paired.
-    const fs::path book_folder = fs::weakly_canonical(fs::absolute(folder_of(book_path_)), error);
+    fs::path book_folder = fs::absolute(folder_of(book_path_), error);
+    if (!error) book_folder = fs::weakly_canonical(book_folder, error);
     const fs::path relative = path.lexically_relative(book_folder);
     folder_in_state_ = error || relative.empty() ? path.string() : relative.string();
     if (!state_.folder.empty() && state_.folder != folder_in_state_) {
