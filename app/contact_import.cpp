@@ -110,7 +110,8 @@ class Importer {
                                                    : read_all<VcardReader>(*in, name, unplaced);
     if (!read) {
       // Standard input has no name to tell CSV by.
-      if (file == "-" && arguments_.format == ContactFormat::unset) {
+      if (file == "-" && arguments_.format == ContactFormat::unset &&
+          read_failure(streams_).empty()) {
         say(streams_, name + " was read as vCard; CSV on standard input needs --format csv");
       }
       return false;
@@ -147,6 +148,12 @@ class Importer {
       if (count == 0) break;
       good = reader.feed(std::string_view(chunk.data(), count));
       take_all(reader, name, unplaced);
+    }
+    // Standard input's reader keeps why its bytes ended early: that end is no end of the file.
+    if (const std::string why = &in == &streams_.in ? read_failure(streams_) : std::string();
+        !why.empty()) {
+      say(streams_, "cannot read " + name + ": " + why);
+      return false;
     }
     if (in.bad()) {
       say(streams_, name + ": a read failed");

@@ -1,12 +1,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -16,6 +20,7 @@
 #include "app/fixed_paths.h"
 #include "app/main_menu.h"
 #include "app/subcommand.h"
+#include "console/backend/input_bytes.h"
 #include "console/backend/ncurses_terminal.h"
 #include "console/backend/piped_input.h"
 #include "console/clock.h"
@@ -60,52 +65,56 @@ addressbook::ProgramExit run(addressbook::Display& display, addressbook::KeySour
   return ProgramExit{};
 }
 
-}  // namespace
+// Whether a standard stream could take everything written to it, once what it holds is out.
+bool written(std::ostream& stream) {
+  stream.flush();
+  return static_cast<bool>(stream);
+}
 
-int main(int argc, char* argv[]) {
+// A status that says so when a message or an answer could not be written: the program's own
+// failure status, trouble, unless the status says worse already.
+int with_output_failures(int status, int trouble) {
+  const bool out_written = written(std::cout);
+  const bool err_written = written(std::cerr);
+  return out_written && err_written ? status : std::max(status, trouble);
+}
+
+// Scripted use: the menu loop on standard input's keys, every screen to standard output.
+int run_scripted(const addressbook::AppSetup& setup) {
   using namespace addressbook;
-  // A write past the file size limit then fails with an error the save reports and undoes,
-  // in every way the program runs, instead of ending it with the table unsaved.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, nullptr);
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const CommandLine command_line = parse_command_line(arguments);
-  if (const auto status = answer_command_line(command_line, std::cout, std::cerr)) {
-    return *status;
+  // Nobody watches, so waits take no time and screens go out as text. Standard output then
+  // buffers on its own, and a read takes whatever has arrived.
+  std::ios::sync_with_stdio(false);
+  InputBytes bytes(STDIN_FILENO);
+  std::istream script(&bytes);
+  PipedInput piped(script, std::cout);
+  VirtualClock clock;
+  const ProgramExit ending = run(piped, piped, clock, setup);
+  errno = 0;
+  std::cout.flush();
+  // Like any filter, a transcript that could not be written is a failure.
+  int write_error = piped.write_error();
+  if (write_error == 0 && !std::cout) write_error = errno != 0 ? errno : EIO;
+  if (write_error != 0) {
+    report(std::string("cannot write standard output: ") + std::strerror(write_error));
+    return kStatusEndOfInput;
   }
-  PosixFileOperations files;
-  if (command_line.action == CommandLineAction::subcommand) {
-    const std::string code_set = users_code_set();
-    return run_subcommand(command_line.arguments, {std::cin, std::cout, std::cerr, code_set},
-                          files);
+  if (bytes.error() != 0) {
+    // The keys end there, as at the end of input: nothing is saved.
+    report(std::string("cannot read standard input: ") + std::strerror(bytes.error()));
+    return kStatusEndOfInput;
   }
-  const AppSetup setup{host_path_of_drive_path(share_folder_of_executable(own_executable(argv[0])),
-                                               kIntroductionPath),
-                       files};
-  if (isatty(STDIN_FILENO) == 0) {
-    // A script: nobody watches, so waits take no time and screens go out as text. The
-    // streams then buffer on their own, and a read takes whatever has arrived.
-    std::ios::sync_with_stdio(false);
-    PipedInput piped(std::cin, std::cout);
-    VirtualClock clock;
-    const ProgramExit ending = run(piped, piped, clock, setup);
-    errno = 0;
-    std::cout.flush();
-    // Like any filter, a transcript that could not be written is a failure.
-    int write_error = piped.write_error();
-    if (write_error == 0 && !std::cout) write_error = errno != 0 ? errno : EIO;
-    if (write_error != 0) {
-      report(std::string("cannot write standard output: ") + std::strerror(write_error));
-      return kStatusEndOfInput;
-    }
-    if (ending.input_ended) {
-      // A script that stops before the exit dialog saves nothing, and says so.
-      report("end of input");
-      return kStatusEndOfInput;
-    }
-    return ending.status;
+  if (ending.input_ended) {
+    // A script that stops before the exit dialog saves nothing, and says so.
+    report("end of input");
+    return kStatusEndOfInput;
   }
+  return ending.status;
+}
+
+// The address book on the terminal, which it gives back in good order on every way out.
+int run_on_terminal(const addressbook::AppSetup& setup) {
+  using namespace addressbook;
   if (isatty(STDOUT_FILENO) == 0) {
     report(
         "standard output is not a terminal; to run without one, give the keys on standard input");
@@ -129,4 +138,53 @@ int main(int argc, char* argv[]) {
   }
   report("end of input");  // the terminal went away
   return kStatusEndOfInput;
+}
+
+// What the command line asks for, start to end: the exit status. failure_status is set, as
+// soon as it is known, to the status an unexpected error is to end with.
+int run_program(std::span<char*> argv, int& failure_status) {
+  using namespace addressbook;
+  const std::vector<std::string_view> arguments(argv.begin() + 1, argv.end());
+  const CommandLine command_line = parse_command_line(arguments);
+  if (const auto status = answer_command_line(command_line, std::cout, std::cerr)) {
+    return with_output_failures(*status, kStatusUsageError);
+  }
+  PosixFileOperations files;
+  if (command_line.action == CommandLineAction::subcommand) {
+    const std::string code_set = users_code_set();
+    InputBytes bytes(STDIN_FILENO);
+    std::istream input(&bytes);
+    CommandStreams streams{input, std::cout, std::cerr, code_set, &bytes.error()};
+    return with_output_failures(run_subcommand(command_line.arguments, streams, files),
+                                kStatusUsageOrFile);
+  }
+  failure_status = kStatusEndOfInput;
+  const AppSetup setup{host_path_of_drive_path(share_folder_of_executable(own_executable(argv[0])),
+                                               kIntroductionPath),
+                       files};
+  const int status = isatty(STDIN_FILENO) == 0 ? run_scripted(setup) : run_on_terminal(setup);
+  return with_output_failures(status, kStatusEndOfInput);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // A write past the file size limit then fails with an error the save reports and undoes,
+  // in every way the program runs, instead of ending it with the table unsaved.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, nullptr);
+  int failure_status = addressbook::kStatusUsageError;
+  // The net under every mended call: whatever still throws ends here, after the unwinding
+  // has given the terminal back, with one line saying what failed.
+  try {
+    return run_program(std::span<char*>(argv, static_cast<std::size_t>(argc)), failure_status);
+  } catch (const std::bad_alloc&) {
+    report("stopped: out of memory");
+  } catch (const std::exception& error) {
+    report(std::string("stopped by an error: ") + error.what());
+  } catch (...) {
+    report("stopped by an unknown error");
+  }
+  return failure_status;
 }

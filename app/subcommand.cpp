@@ -1,5 +1,6 @@
 #include "app/subcommand.h"
 
+#include <cstring>
 #include <string>
 #include <variant>
 
@@ -34,6 +35,12 @@ void say(const CommandStreams& streams, std::string_view where, std::string_view
   std::string line(where);
   line.append(text_in_code_set(utf8, streams.code_set));
   say(streams.err, line);
+}
+
+std::string read_failure(const CommandStreams& streams) {
+  if (streams.in_error != nullptr && *streams.in_error != 0)
+    return std::strerror(*streams.in_error);
+  return {};
 }
 
 int run_subcommand(const SubcommandArguments& arguments, CommandStreams streams,

@@ -36,6 +36,47 @@ grep -q "^addressbook: --version takes no further argument" "$SC_ERR" ||
   sc_fail "an option followed by another word is not refused by name"
 : >"$SC_ERR"
 
+# A subcommand's standard input that cannot be read is no empty file: the reason is said.
+mkdir "$SC_STATE/folder"
+SC_STATUS=0
+(cd "$SC_DIR" && exec "$SC_BINARY" import -) <"$SC_STATE/folder" >"$SC_OUT" 2>"$SC_ERR" ||
+  SC_STATUS=$?
+sc_expect_status 2
+[ "$(cat "$SC_ERR")" = "addressbook: cannot read standard input: Is a directory" ] ||
+  sc_fail "import - from a folder did not say why standard input could not be read"
+
+# A sync whose working folder was removed under it ends in words, not in an abort.
+mkdir "$SC_STATE/gone"
+SC_STATUS=0
+(cd "$SC_STATE/gone" && rmdir "$SC_STATE/gone" && exec "$SC_BINARY" sync book.txt "$SC_DIR/cards") \
+  </dev/null >"$SC_OUT" 2>"$SC_ERR" || SC_STATUS=$?
+sc_expect_status 2
+[ "$(wc -l <"$SC_ERR")" = 1 ] && grep -q '^addressbook: .*; nothing was written$' "$SC_ERR" ||
+  sc_fail "a sync without its working folder did not end with one line that says so"
+
+# An answer or a report that cannot be written is a failure, whatever else went well.
+printf 'Ann\tHill\t5551234\r\n' >"$SC_DIR/book.txt"
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n' >"$SC_DIR/ann.vcf"
+while IFS='|' read -r redirect words; do
+  SC_STATUS=0
+  # shellcheck disable=SC2086 # the words of the command line are split on purpose
+  (cd "$SC_DIR" && case $redirect in
+    out) exec "$SC_BINARY" $words </dev/null >/dev/full 2>"$SC_ERR" ;;
+    err) exec "$SC_BINARY" $words </dev/null >"$SC_OUT" 2>/dev/full ;;
+  esac) || SC_STATUS=$?
+  [ "$SC_STATUS" = 2 ] || sc_fail "'$words' with standard $redirect full ended with status $SC_STATUS"
+done <<'CASES'
+out|--help
+out|--version
+out|export book.txt
+out|import ann.vcf
+out|sync --help
+err|sync book.txt cards
+err|import ann.vcf --output new.txt
+err|--bogus
+CASES
+: >"$SC_ERR"
+
 # Without arguments the program runs as before.
 sc_run '8x'
 sc_expect_status 0

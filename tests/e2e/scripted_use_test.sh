@@ -107,6 +107,16 @@ sc_expect_status 1
 [ "$(cat "$SC_ERR")" = "addressbook: end of input" ] || sc_fail "the end of input was not reported"
 [ -z "$(ls -A "$SC_DIR")" ] || sc_fail "the end of input in the save dialog wrote a file"
 
+# --- Standard input that cannot be read ends the keys as their end does, with the reason. ---
+mkdir "$SC_STATE/folder"
+SC_STATUS=0
+(cd "$SC_DIR" && exec "$SC_BINARY") <"$SC_STATE/folder" >"$SC_OUT" 2>"$SC_ERR" || SC_STATUS=$?
+sc_expect_status 1
+[ "$(cat "$SC_ERR")" = "addressbook: cannot read standard input: Is a directory" ] ||
+  sc_fail "a folder as standard input was not reported with its reason"
+expect_menu 1
+[ -z "$(ls -A "$SC_DIR")" ] || sc_fail "a failed read of standard input wrote a file"
+
 # --- A terminal for the keys but none for the screen: a clear refusal. ---
 if command -v script >/dev/null 2>&1; then
   script -qec "cd '$SC_DIR' && '$SC_BINARY' >'$SC_OUT' 2>'$SC_ERR'; echo \$? >'$SC_STATE/status'" \
