@@ -12,12 +12,12 @@ namespace addressbook {
 
 namespace {
 
-constexpr std::string_view kExportUsage = "usage: addressbook export [--format vcard|csv] DATABASE";
+constexpr std::string_view kExportUsage = "Usage: addressbook export [--format vcard|csv] DATABASE";
 constexpr std::string_view kImportUsage =
-    "usage: addressbook import [--format vcard|csv] FILE... [--output DATABASE\n"
+    "Usage: addressbook import [--format vcard|csv] FILE... [--output DATABASE\n"
     "                          [--append|--replace]] [--exact|--lossy]";
 
-constexpr std::string_view kSyncUsage = "usage: addressbook sync DATABASE FOLDER";
+constexpr std::string_view kSyncUsage = "Usage: addressbook sync DATABASE FOLDER";
 
 constexpr std::string_view kExportHelp = R"(
 Writes the records of a database file, read as key 7 reads them, to standard
@@ -25,6 +25,7 @@ output in UTF-8: as vCard 4.0, one card per entry, each with a UID of its own
 that stays the same from one export to the next; or as CSV with the header
 name,address,phone.
 
+Options:
   --format vcard|csv  what to write (vcard unless told)
   -h, --help          print this help and exit
 )";
@@ -38,6 +39,7 @@ error, and one line at the end counts the contacts stored exactly, stored with
 losses and left out. Nothing is written unless every file was read and some
 contact was stored.
 
+Options:
   --format vcard|csv  how to read every FILE (by default a name ending in .csv
                       is CSV, any other a vCard file)
   --output DATABASE   write into DATABASE; one that holds anything is written
@@ -56,9 +58,15 @@ added, deleted or changed on either side since the last sync goes to the
 other; cards the book has no room for wait in the folder. The state of the
 last sync is kept beside the database as .DATABASE.sync.
 
+Options:
+  -h, --help  print this help and exit
+
 Status: 0 when both sides agree, 1 when something was reported, 2 for a
 usage or file error.
 )";
+
+// Every help ends with where to say what went wrong.
+constexpr std::string_view kReportBugs = "\nReport bugs to the project's issue tracker.\n";
 
 // Ends a subcommand's options: every word behind it is a name, whatever it looks like.
 constexpr std::string_view kEndOfOptions = "--";
@@ -111,6 +119,14 @@ std::nullopt_t refused(std::string& problem, std::string why) {
   return std::nullopt;
 }
 
+// The two refusals every subcommand and the program itself share, in one wording each.
+std::nullopt_t unknown_option(std::string& problem, std::string_view option) {
+  return refused(problem, "unknown option '" + std::string(option) + "'");
+}
+std::nullopt_t extra_operand(std::string& problem, std::string_view operand) {
+  return refused(problem, "extra operand '" + std::string(operand) + "'");
+}
+
 std::optional<SubcommandArguments> export_arguments(Words words, std::string& problem) {
   ExportArguments parsed;
   bool have_database = false;
@@ -118,17 +134,17 @@ std::optional<SubcommandArguments> export_arguments(Words words, std::string& pr
   for (std::size_t index = 0; index < words.size(); ++index) {
     const std::string_view argument = words[index];
     if (options_done || !looks_like_option(argument)) {
-      if (have_database) return refused(problem, "export reads one database");
+      if (have_database) return extra_operand(problem, argument);
       parsed.database = argument;
       have_database = true;
     } else if (argument == kEndOfOptions) {
       options_done = true;
     } else if (starts_with_option(argument, "--format")) {
       if (!take_format(words, index, parsed.format)) {
-        return refused(problem, "--format takes vcard or csv");
+        return refused(problem, "option '--format' takes vcard or csv");
       }
     } else {
-      return refused(problem, "unknown option " + std::string(argument));
+      return unknown_option(problem, argument);
     }
   }
   if (!have_database) {
@@ -149,12 +165,12 @@ std::optional<SubcommandArguments> import_arguments(Words words, std::string& pr
       options_done = true;
     } else if (starts_with_option(argument, "--format")) {
       if (!take_format(words, index, parsed.format)) {
-        return refused(problem, "--format takes vcard or csv");
+        return refused(problem, "option '--format' takes vcard or csv");
       }
     } else if (starts_with_option(argument, "--output")) {
       const std::optional<std::string_view> value = option_value(words, index, "--output");
       if (!value || value->empty()) {
-        return refused(problem, "--output takes a database file");
+        return refused(problem, "option '--output' takes a database file");
       }
       parsed.output = *value;
     } else if (argument == "--append") {
@@ -166,7 +182,7 @@ std::optional<SubcommandArguments> import_arguments(Words words, std::string& pr
     } else if (argument == "--lossy") {
       lossy = true;
     } else {
-      return refused(problem, "unknown option " + std::string(argument));
+      return unknown_option(problem, argument);
     }
   }
   if (parsed.files.empty()) {
@@ -176,14 +192,15 @@ std::optional<SubcommandArguments> import_arguments(Words words, std::string& pr
     return refused(problem, "import reads standard input (-) only once");
   }
   if ((parsed.append || parsed.replace) && parsed.output.empty()) {
-    return refused(problem, std::string(parsed.append ? "--append adds to" : "--replace writes") +
-                                " the database named by --output");
+    return refused(problem, parsed.append
+                                ? "option '--append' adds to the database that '--output' names"
+                                : "option '--replace' writes the database that '--output' names");
   }
   if (parsed.append && parsed.replace) {
-    return refused(problem, "--append and --replace ask for opposite things");
+    return refused(problem, "options '--append' and '--replace' ask for opposite things");
   }
   if (parsed.exact && lossy) {
-    return refused(problem, "--exact and --lossy ask for opposite things");
+    return refused(problem, "options '--exact' and '--lossy' ask for opposite things");
   }
   return parsed;
 }
@@ -198,11 +215,12 @@ std::optional<SubcommandArguments> sync_arguments(Words words, std::string& prob
     } else if (argument == kEndOfOptions) {
       options_done = true;
     } else {
-      return refused(problem, "unknown option " + std::string(argument));
+      return unknown_option(problem, argument);
     }
   }
-  if (operands.size() != 2) {
-    return refused(problem, "sync takes a database file and a folder");
+  if (operands.size() > 2) return extra_operand(problem, operands[2]);
+  if (operands.size() < 2) {
+    return refused(problem, "sync needs a database file and a folder");
   }
   return SyncArguments{operands[0], operands[1]};
 }
@@ -284,12 +302,18 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   }
   const auto* option = std::find_if(kOptions.begin(), kOptions.end(),
                                     [first](const Option& known) { return known.word == first; });
+  std::string problem;
   if (option == kOptions.end()) {
-    return usage_error("unknown argument '" + std::string(first) + "'");
+    if (looks_like_option(first)) {
+      unknown_option(problem, first);
+    } else {
+      refused(problem, "unknown subcommand '" + std::string(first) + "'");
+    }
+    return usage_error(std::move(problem));
   }
   if (!rest.empty()) {
-    return usage_error(std::string(first) + " takes no further argument, but '" +
-                       std::string(rest.front()) + "' follows it");
+    extra_operand(problem, rest.front());
+    return usage_error(std::move(problem));
   }
   CommandLine command_line;
   command_line.action = option->action;
@@ -305,6 +329,15 @@ void say(std::ostream& err, std::string_view message) {
 
 std::string version_text() {
   return std::string("addressbook ") + ADDRESSBOOK_VERSION;
+}
+
+std::string version_answer() {
+  return version_text() + R"(
+Copyright (c) 2026 The addressbook developers
+License MIT: its full text comes with the program, in its copyright file.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+)";
 }
 
 std::string usage_text() {
@@ -358,17 +391,18 @@ std::optional<int> answer_command_line(const CommandLine& command_line, std::ost
       } else {
         out << subcommand->usage << '\n' << subcommand->help;
       }
+      out << kReportBugs;
       return status_of_answer(out);
     case CommandLineAction::version:
-      out << version_text() << '\n';
+      out << version_answer();
       return status_of_answer(out);
     case CommandLineAction::usage_error:
-      if (subcommand != nullptr) {
-        say(err, command_line.problem);
-        say(err, subcommand->usage);
-      } else {
-        err << "addressbook: " << command_line.problem << "\n\n" << usage_text();
-      }
+      say(err, command_line.problem);
+      // One write, as say makes it: the error stream is unbuffered.
+      err << (subcommand == nullptr
+                  ? std::string("Try 'addressbook --help' for more information.\n")
+                  : "Try 'addressbook " + std::string(subcommand->name) +
+                        " --help' for more information.\n");
       return kStatusUsageError;
   }
   return kStatusUsageError;

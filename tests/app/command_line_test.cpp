@@ -110,22 +110,50 @@ TEST(CommandLine, ASubcommandsHelpAndUsageErrorsAreItsOwn) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(answer_command_line(parse({"export", "-h"}), out, err), 0);
-  EXPECT_EQ(out.str().rfind("usage: addressbook export [--format vcard|csv] DATABASE\n", 0), 0U);
+  EXPECT_EQ(out.str().rfind("Usage: addressbook export [--format vcard|csv] DATABASE\n", 0), 0U);
   EXPECT_EQ(err.str(), "");
 
   out.str("");
   EXPECT_EQ(answer_command_line(parse({"export", "a.txt", "b.txt"}), out, err), 2);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str(),
-            "addressbook: export reads one database\n"
-            "addressbook: usage: addressbook export [--format vcard|csv] DATABASE\n");
+            "addressbook: extra operand 'b.txt'\n"
+            "Try 'addressbook export --help' for more information.\n");
 }
 
+// One wording for each refusal, whichever part of the command line makes it.
 TEST(CommandLine, AUsageErrorNamesTheWordAtFault) {
-  EXPECT_EQ(parse({"-x"}).problem, "unknown argument '-x'");
-  EXPECT_EQ(parse({"--help", "me"}).problem,
-            "--help takes no further argument, but 'me' follows it");
-  EXPECT_EQ(parse({"-h", "me"}).problem, "-h takes no further argument, but 'me' follows it");
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view problem;
+  };
+  const std::vector<Case> cases = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"export", "--bogus", "a.txt"}, "unknown option '--bogus'"},
+      {{"import", "--bogus", "a.vcf"}, "unknown option '--bogus'"},
+      {{"sync", "--bogus", "a.txt", "cards"}, "unknown option '--bogus'"},
+      {{"people.txt"}, "unknown subcommand 'people.txt'"},
+      {{"--help", "me"}, "extra operand 'me'"},
+      {{"-h", "me"}, "extra operand 'me'"},
+      {{"--version", "me"}, "extra operand 'me'"},
+      {{"export", "a.txt", "me"}, "extra operand 'me'"},
+      {{"sync", "a.txt", "cards", "me"}, "extra operand 'me'"},
+      {{"export", "--format", "xml", "a.txt"}, "option '--format' takes vcard or csv"},
+      {{"import", "--format=json", "a.vcf"}, "option '--format' takes vcard or csv"},
+      {{"import", "a.vcf", "--output"}, "option '--output' takes a database file"},
+      {{"import", "a.vcf", "--append"},
+       "option '--append' adds to the database that '--output' names"},
+      {{"import", "a.vcf", "--output=b.txt", "--append", "--replace"},
+       "options '--append' and '--replace' ask for opposite things"},
+      {{"export"}, "export needs a database file"},
+      {{"sync", "a.txt"}, "sync needs a database file and a folder"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine command_line = parse(c.arguments);
+    EXPECT_EQ(command_line.action, CommandLineAction::usage_error) << c.problem;
+    EXPECT_EQ(command_line.problem, c.problem);
+  }
 }
 
 struct Answer {
@@ -145,13 +173,16 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   for (const std::string_view word : {"--help", "-h"}) {
     const Answer help = answer({word});
     EXPECT_EQ(help.status, 0) << word;
-    EXPECT_EQ(help.out, usage_text()) << word;
+    EXPECT_EQ(help.out, usage_text() + "\nReport bugs to the project's issue tracker.\n") << word;
     EXPECT_EQ(help.err, "") << word;
   }
 
   const Answer version = answer({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, version_text() + "\n");
+  EXPECT_EQ(version.out, version_answer());
+  EXPECT_EQ(version.out.rfind(version_text() + "\nCopyright (c) ", 0), 0U) << version.out;
+  EXPECT_NE(version.out.find("License MIT"), std::string::npos) << version.out;
+  EXPECT_NE(version.out.find("NO WARRANTY"), std::string::npos) << version.out;
   EXPECT_EQ(version.err, "");
 }
 
@@ -165,11 +196,65 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
   }
 }
 
-TEST(CommandLine, AnyOtherArgumentGetsTheUsageOnStandardErrorWithStatusTwo) {
+TEST(CommandLine, AnyOtherArgumentGetsTheReasonAndWhereTheHelpIsWithStatusTwo) {
   const Answer wrong = answer({"--frobnicate"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
-  EXPECT_EQ(wrong.err, "addressbook: unknown argument '--frobnicate'\n\n" + usage_text());
+  EXPECT_EQ(wrong.err,
+            "addressbook: unknown option '--frobnicate'\n"
+            "Try 'addressbook --help' for more information.\n");
+  for (const std::string_view subcommand : {"export", "import", "sync"}) {
+    const Answer refused = answer({subcommand, "--frobnicate"});
+    EXPECT_EQ(refused.status, 2) << subcommand;
+    EXPECT_EQ(refused.out, "") << subcommand;
+    EXPECT_EQ(refused.err, "addressbook: unknown option '--frobnicate'\nTry 'addressbook " +
+                               std::string(subcommand) + " --help' for more information.\n");
+  }
+}
+
+// Every help says how it is used, lists its options, and says where to report bugs, in lines
+// that fit 80 columns; a usage's continuation lines stand under its first word after the name.
+TEST(CommandLine, EveryHelpListsItsOptionsAndWhereToReportBugs) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::vector<std::string_view> options;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, {"-h, --help", "--version"}},
+      {{"export", "--help"}, {"--format vcard|csv", "-h, --help"}},
+      {{"import", "--help"},
+       {"--format vcard|csv", "--output DATABASE", "--append", "--replace", "--exact", "--lossy",
+        "-h, --help"}},
+      {{"sync", "--help"}, {"-h, --help"}},
+  };
+  for (const Case& c : cases) {
+    const Answer help = answer(c.arguments);
+    const std::string shown(c.arguments.front());
+    EXPECT_EQ(help.status, 0) << shown;
+    EXPECT_EQ(help.out.rfind("Usage: addressbook", 0), 0U) << help.out;
+    const std::size_t options = help.out.find("\nOptions:\n");
+    ASSERT_NE(options, std::string::npos) << help.out;
+    for (const std::string_view option : c.options) {
+      EXPECT_NE(help.out.find("\n  " + std::string(option) + "  ", options), std::string::npos)
+          << shown << ": " << option;
+    }
+    EXPECT_TRUE(help.out.ends_with("\nReport bugs to the project's issue tracker.\n")) << shown;
+    std::istringstream lines(help.out);
+    bool in_usage = true;  // the usage is the first paragraph
+    std::size_t continued_at = std::string::npos;
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 80U) << line;
+      in_usage = in_usage && !line.empty();
+      const std::size_t text = line.find_first_not_of(' ');
+      if (!in_usage) continue;
+      if (text <= 7) {
+        const std::size_t name = line.find("addressbook ");
+        continued_at = name == std::string::npos ? name : line.find(' ', name + 12) + 1;
+      } else {
+        EXPECT_EQ(text, continued_at) << shown << ": " << line;
+      }
+    }
+  }
 }
 
 TEST(CommandLine, NoArgumentsRunTheProgramAndSayNothing) {

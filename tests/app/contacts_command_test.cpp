@@ -255,7 +255,9 @@ TEST_F(ContactsCommand, UsageErrorsSayHowAndDoNothing) {
     const Outcome outcome = run(words);
     EXPECT_EQ(outcome.status, kStatusUsageOrFile) << words.size() << " words from " << words[0];
     EXPECT_EQ(outcome.out, "");
-    EXPECT_NE(outcome.err.find("addressbook: usage: addressbook " + words[0]), std::string::npos)
+    EXPECT_NE(
+        outcome.err.find("\nTry 'addressbook " + words[0] + " --help' for more information.\n"),
+        std::string::npos)
         << outcome.err;
   }
   EXPECT_FALSE(run({}).status);
@@ -270,7 +272,7 @@ TEST_F(ContactsCommand, HelpGoesToStandardOutputWithStatusZero) {
   for (const auto& words : cases) {
     const Outcome outcome = run(words);
     EXPECT_EQ(outcome.status, kStatusExact) << words.size() << " words from " << words[0];
-    EXPECT_EQ(outcome.out.rfind("usage: addressbook " + words[0] + " [--format vcard|csv] ", 0), 0U)
+    EXPECT_EQ(outcome.out.rfind("Usage: addressbook " + words[0] + " [--format vcard|csv] ", 0), 0U)
         << outcome.out;
     EXPECT_EQ(outcome.err, "");
     std::istringstream lines(outcome.out);
@@ -501,7 +503,7 @@ TEST_F(ContactsCommand, SyncAnswersHelpOnStandardOutput) {
        {std::vector<std::string>{"sync", "--help"}, {"sync", "-h"}, {"sync", "book.txt", "-h"}}) {
     const Outcome outcome = run(words);
     EXPECT_EQ(outcome.status, kStatusExact);
-    EXPECT_TRUE(outcome.out.starts_with("usage: addressbook sync DATABASE FOLDER\n"))
+    EXPECT_TRUE(outcome.out.starts_with("Usage: addressbook sync DATABASE FOLDER\n"))
         << outcome.out;
     EXPECT_EQ(outcome.err, "");
   }

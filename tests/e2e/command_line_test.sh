@@ -3,8 +3,8 @@
 # and output are, an option is answered and nothing of the address book runs.
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
 
-version=$(sed -n 's/^project(addressbook VERSION \([0-9.]*\).*/\1/p' \
-  "$(dirname "${BASH_SOURCE[0]}")/../../CMakeLists.txt")
+source_dir=$(dirname "${BASH_SOURCE[0]}")/../..
+version=$(sed -n 's/^project(addressbook VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 
 # Keys waiting on standard input must not be taken: "8x" would end a run with status 0.
 run_with() {
@@ -20,20 +20,34 @@ for help in --help -h; do
   ! grep -q $'^\f$' "$SC_OUT" || sc_fail "$help ran the address book"
 done
 
+# The version from the build, and the copyright as the licence states it.
 run_with --version
 sc_expect_status 0
-[ "$(cat "$SC_OUT")" = "addressbook $version" ] || sc_fail "--version printed $(cat "$SC_OUT")"
+[ "$(head -n 1 "$SC_OUT")" = "addressbook $version" ] || sc_fail "--version printed $(cat "$SC_OUT")"
+[ "$(sed -n 2p "$SC_OUT")" = "$(grep -m 1 '^Copyright' "$source_dir/LICENSE")" ] ||
+  sc_fail "--version does not give the licence's copyright line"
+grep -q '^License MIT' "$SC_OUT" || sc_fail "--version names no licence"
 
-for wrong in -v --Help --help=yes 'two words' ''; do
-  run_with "$wrong"
+# A usage error: the reason and where the help is, on standard error alone, status 2.
+while IFS='|' read -r reason try words; do
+  # shellcheck disable=SC2086 # the words of the command line are split on purpose
+  run_with $words
   sc_expect_status 2
-  [ ! -s "$SC_OUT" ] || sc_fail "the argument '$wrong' wrote to standard output"
-  grep -q '^Usage: addressbook' "$SC_ERR" || sc_fail "the argument '$wrong' got no usage"
-done
-run_with --version --help
-sc_expect_status 2
-grep -q "^addressbook: --version takes no further argument" "$SC_ERR" ||
-  sc_fail "an option followed by another word is not refused by name"
+  [ ! -s "$SC_OUT" ] || sc_fail "'$words' wrote to standard output"
+  expected=$(printf "addressbook: %s\nTry 'addressbook %s--help' for more information." \
+    "$reason" "$try")
+  [ "$(cat "$SC_ERR")" = "$expected" ] || sc_fail "'$words' was refused with $(cat "$SC_ERR")"
+done <<'CASES'
+unknown option '-v'||-v
+unknown option '--Help'||--Help
+unknown option '--help=yes'||--help=yes
+unknown subcommand 'people.txt'||people.txt
+extra operand '--help'||--version --help
+unknown option '--bogus'|export |export --bogus book.txt
+unknown option '--bogus'|import |import --bogus a.vcf
+unknown option '--bogus'|sync |sync --bogus book.txt cards
+extra operand 'more'|sync |sync book.txt cards more
+CASES
 : >"$SC_ERR"
 
 # A subcommand's standard input that cannot be read is no empty file: the reason is said.

@@ -77,14 +77,14 @@ grep -q 'man addressbook' "$SC_OUT" || sc_fail "--help does not point to the man
 [ ! -s "$SC_ERR" ] || sc_fail "--help wrote to standard error"
 
 "$installed" --version >"$SC_OUT" 2>"$SC_ERR" || sc_fail "--version did not end with status 0"
-[ "$(cat "$SC_OUT")" = "addressbook $version" ] || sc_fail "--version printed $(cat "$SC_OUT")"
+[ "$(head -n 1 "$SC_OUT")" = "addressbook $version" ] || sc_fail "--version printed $(cat "$SC_OUT")"
 
 status=0
 "$installed" --bogus >"$SC_OUT" 2>"$SC_ERR" </dev/null || status=$?
 [ "$status" = 2 ] || sc_fail "a bad argument ended with status $status, not 2"
 [ ! -s "$SC_OUT" ] || sc_fail "a bad argument wrote to standard output"
-grep -q "unknown argument '--bogus'" "$SC_ERR" || sc_fail "a bad argument is not named"
-grep -q '^Usage: addressbook' "$SC_ERR" || sc_fail "a bad argument gets no usage"
+grep -q "unknown option '--bogus'" "$SC_ERR" || sc_fail "a bad argument is not named"
+grep -q "^Try 'addressbook --help'" "$SC_ERR" || sc_fail "a bad argument does not say where help is"
 : >"$SC_ERR"
 
 sc_run '0 8x' "$installed"

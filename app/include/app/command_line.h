@@ -45,7 +45,7 @@ enum class CommandLineAction {
   help,         // --help or -h: the program's usage, or the subcommand's
   version,      // --version
   subcommand,   // a subcommand, its options read
-  usage_error,  // anything else, with the program's usage or the subcommand's
+  usage_error,  // anything else: the reason, and the program's help or the subcommand's
 };
 
 struct CommandLine {
@@ -67,12 +67,16 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments);
 // "addressbook 1.2.0": the name and the version of this build.
 std::string version_text();
 
+// What --version prints: the version, then the copyright and the licence lines.
+std::string version_answer();
+
 // The short usage --help prints: what the program is, its keys, scripted use, the manual.
 std::string usage_text();
 
 // Answers a command line that neither runs the address book nor a subcommand: the exit
-// status, after writing the answer to out (asked for) or err (a usage error). Nothing when
-// the program or a subcommand is to run.
+// status, after writing the answer to out (asked for) or err (a usage error: the reason, then
+// where the help is, the subcommand's for a subcommand). Nothing when the program or a
+// subcommand is to run.
 std::optional<int> answer_command_line(const CommandLine& command_line, std::ostream& out,
                                        std::ostream& err);
 
