@@ -65,8 +65,9 @@ SC_STATUS=0
 (cd "$SC_STATE/gone" && rmdir "$SC_STATE/gone" && exec "$SC_BINARY" sync book.txt "$SC_DIR/cards") \
   </dev/null >"$SC_OUT" 2>"$SC_ERR" || SC_STATUS=$?
 sc_expect_status 2
-[ "$(wc -l <"$SC_ERR")" = 1 ] && grep -q '^addressbook: .*; nothing was written$' "$SC_ERR" ||
+if [ "$(wc -l <"$SC_ERR")" != 1 ] || ! grep -q '^addressbook: .*; nothing was written$' "$SC_ERR"; then
   sc_fail "a sync without its working folder did not end with one line that says so"
+fi
 
 # An answer or a report that cannot be written is a failure, whatever else went well.
 printf 'Ann\tHill\t5551234\r\n' >"$SC_DIR/book.txt"

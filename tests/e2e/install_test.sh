@@ -17,7 +17,8 @@ cmake --install "$build" --prefix "$prefix" >"$SC_STATE/install.log" 2>&1 ||
 
 intro="$prefix/share/addressbook/drives/d/tc/introd.txt"
 for file in bin/addressbook share/addressbook/drives/d/tc/introd.txt share/man/man1/addressbook.1.gz \
-  share/doc/addressbook/copyright share/doc/addressbook/changelog.gz; do
+  share/doc/addressbook/copyright share/doc/addressbook/changelog.gz \
+  share/bash-completion/completions/addressbook share/zsh/site-functions/_addressbook; do
   [ -f "$prefix/$file" ] || sc_fail "nothing installed at $file"
 done
 [ -x "$prefix/bin/addressbook" ] || sc_fail "the installed program cannot be run"

@@ -32,7 +32,9 @@ deb=${packages[0]}
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 expected=$(printf '%s\n' ./usr/bin/addressbook ./usr/share/addressbook/drives/d/tc/introd.txt \
   ./usr/share/doc/addressbook/changelog.gz ./usr/share/doc/addressbook/copyright \
-  ./usr/share/lintian/overrides/addressbook ./usr/share/man/man1/addressbook.1.gz | sort)
+  ./usr/share/lintian/overrides/addressbook ./usr/share/man/man1/addressbook.1.gz \
+  ./usr/share/bash-completion/completions/addressbook \
+  ./usr/share/zsh/vendor-completions/_addressbook | sort)
 [ "$files" = "$expected" ] || sc_fail "the package holds
 $files
 instead of
