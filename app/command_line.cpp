@@ -17,7 +17,8 @@ constexpr std::string_view kImportUsage =
     "Usage: addressbook import [--format vcard|csv] FILE... [--output DATABASE\n"
     "                          [--append|--replace]] [--exact|--lossy]";
 
-constexpr std::string_view kSyncUsage = "Usage: addressbook sync DATABASE FOLDER";
+constexpr std::string_view kSyncUsage =
+    "Usage: addressbook sync [--allow-mass-removal] DATABASE FOLDER";
 
 constexpr std::string_view kExportHelp = R"(
 Writes the records of a database file, read as key 7 reads them, to standard
@@ -56,10 +57,13 @@ Makes the database file and FOLDER agree: a folder of vCard files, one .vcf
 file a contact, as vdirsyncer keeps in step with a CardDAV server. What was
 added, deleted or changed on either side since the last sync goes to the
 other; cards the book has no room for wait in the folder. The state of the
-last sync is kept beside the database as .DATABASE.sync.
+last sync is kept beside the database as .DATABASE.sync; the cards it removes
+are kept for 30 days in .DATABASE.removed beside it.
 
 Options:
-  -h, --help  print this help and exit
+  --allow-mass-removal  go on when the sync would remove more than half of the
+                        folder's cards or of the book's records (4 or more)
+  -h, --help            print this help and exit
 
 Status: 0 when both sides agree, 1 when something was reported, 2 for a
 usage or file error.
@@ -209,11 +213,14 @@ std::optional<SubcommandArguments> import_arguments(Words words, std::string& pr
 std::optional<SubcommandArguments> sync_arguments(Words words, std::string& problem) {
   std::vector<std::string_view> operands;
   bool options_done = false;
+  bool allow_mass_removal = false;
   for (const std::string_view argument : words) {
     if (options_done || !looks_like_option(argument)) {
       operands.push_back(argument);
     } else if (argument == kEndOfOptions) {
       options_done = true;
+    } else if (argument == "--allow-mass-removal") {
+      allow_mass_removal = true;
     } else {
       return unknown_option(problem, argument);
     }
@@ -222,7 +229,7 @@ std::optional<SubcommandArguments> sync_arguments(Words words, std::string& prob
   if (operands.size() < 2) {
     return refused(problem, "sync needs a database file and a folder");
   }
-  return SyncArguments{operands[0], operands[1]};
+  return SyncArguments{operands[0], operands[1], allow_mass_removal};
 }
 
 // A word that names a subcommand, whose own words follow it.
@@ -347,7 +354,7 @@ std::string usage_text() {
        addressbook export [--format vcard|csv] DATABASE
        addressbook import [--format vcard|csv] FILE... [--output DATABASE
                           [--append|--replace]] [--exact|--lossy]
-       addressbook sync DATABASE FOLDER
+       addressbook sync [--allow-mass-removal] DATABASE FOLDER
 
 A keyboard address book for an 80x25 colour text screen: up to 100 entries of
 a name, an address and a phone number, loaded from and saved to database files.

@@ -5,7 +5,10 @@
 namespace addressbook {
 
 int sync_contacts(const SyncArguments& arguments, CommandStreams streams, FileOperations& files) {
-  const SyncResult result = sync_book(files, arguments.database, arguments.folder);
+  SyncOptions options;
+  options.allow_mass_removal = arguments.allow_mass_removal;
+  // Signals that came while it wrote stay held until this is said.
+  const SyncResult result = sync_book(files, arguments.database, arguments.folder, options);
   for (const SyncLine& line : result.lines) {
     say(streams, line.where, line.utf8);
   }

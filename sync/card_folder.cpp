@@ -189,20 +189,23 @@ std::error_code CardFolder::card_names(std::vector<std::string>& names) const {
   return {};
 }
 
-std::error_code CardFolder::read(const std::string& name, CardFile& card) const {
+std::error_code CardFolder::open_card(const std::string& name, UniqueFd& handle) const {
   // A pipe given a card's name must not hang the sync.
-  const UniqueFd handle(
-      ::openat(handle_.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  handle.reset(::openat(handle_.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!handle.is_open()) {
     return last_error();
   }
-  std::error_code error;
   struct stat facts {};
   if (::fstat(handle.get(), &facts) != 0) {
-    error = last_error();
-  } else if (!S_ISREG(facts.st_mode)) {
-    error = std::make_error_code(std::errc::invalid_argument);
+    return last_error();
   }
+  return S_ISREG(facts.st_mode) ? std::error_code()
+                                : std::make_error_code(std::errc::invalid_argument);
+}
+
+std::error_code CardFolder::read(const std::string& name, CardFile& card) const {
+  UniqueFd handle;
+  std::error_code error = open_card(name, handle);
   CardReading reading;
   std::vector<char> chunk(kReadBytes);
   while (!error) {

@@ -13,12 +13,14 @@
 #include "dbfile/database_table.h"
 #include "dbfile/record_format.h"
 #include "dbfile/save_file.h"
+#include "exchange/sha1.h"
 #include "files/held_signals.h"
 #include "files/unique_fd.h"
 #include "model/entry_table.h"
 #include "sync/card_entry.h"
 #include "sync/card_folder.h"
 #include "sync/merge.h"
+#include "sync/removed_cards.h"
 #include "sync/sync_state.h"
 
 namespace addressbook {
@@ -29,6 +31,19 @@ namespace fs = std::filesystem;
 
 constexpr mode_t kStateMode = 0600;
 constexpr std::string_view kNothingWritten = "; nothing was written";
+// The first line of the book as a sync is to leave it, written before its state: the digests
+// of that state's bytes and of the book as it was before.
+constexpr std::string_view kPendingBookMark = "addressbook-sync-book 1 ";
+constexpr std::size_t kDigestLength = 40;
+
+// Where a sync keeps the book as it is to be until it is written: beside its state.
+fs::path pending_book_path(const fs::path& state) {
+  return state.string() + "-book";
+}
+
+std::string digest_of(std::string_view bytes) {
+  return hex_of(sha1(bytes));
+}
 
 std::string reason(const std::error_code& error) {
   return error.message();
@@ -42,30 +57,36 @@ std::string their_cards(int records) {
   return records == 1 ? "its card" : "their cards";
 }
 
-std::string summary_of(const SyncCounts& counts) {
+std::string summary_of(const SyncCounts& counts, const fs::path& removed_cards) {
   return plural(counts.records_added, "record", "records") + " added, " +
          std::to_string(counts.records_removed) + " removed, " +
          std::to_string(counts.records_replaced) + " replaced; " +
          plural(counts.cards_written, "card", "cards") + " written, " +
-         std::to_string(counts.cards_removed) + " removed; " +
+         std::to_string(counts.cards_removed) + " removed" +
+         (counts.cards_removed > 0 ? " (kept in " + removed_cards.string() + ")" : "") + "; " +
          plural(counts.conflicts, "conflict", "conflicts") + "; " +
          plural(counts.outside, "card", "cards") + " outside the book";
 }
 
 class BookSync {
  public:
-  BookSync(FileOperations& files, std::string_view database, std::string_view folder)
-      : files_(files), database_(database), folder_shown_(folder), turn_(files) {}
+  BookSync(FileOperations& files, std::string_view database, std::string_view folder,
+           const SyncOptions& options)
+      : files_(files),
+        database_(database),
+        folder_shown_(folder),
+        options_(options),
+        turn_(files) {}
 
   SyncResult run() {
-    if (!take_turn() || !read_book() || !read_state() || !open_folder() || !read_folder() ||
-        !nothing_emptied()) {
+    if (!take_turn() || !read_state() || !finish_last_sync() || !read_book() || !open_folder() ||
+        !read_folder() || !nothing_emptied()) {
       return failed();
     }
     SyncState last = state_;
     last.folder = folder_in_state_;
     SyncPlan plan = merge_book_and_folder(last, book_, cards_, random_uid);
-    if (!write(plan)) {
+    if (!no_mass_removal(plan) || !write(plan)) {
       return failed();
     }
     SyncResult result;
@@ -74,7 +95,8 @@ class BookSync {
           SyncLine{(note.file.empty() ? folder_shown_ : shown_card(note.file)) + ": ", note.text});
     }
     result.status = result.lines.empty() ? SyncStatus::agreed : SyncStatus::reported;
-    result.lines.push_back(SyncLine{summary_of(plan.counts), ""});
+    result.lines.push_back(SyncLine{summary_of(plan.counts, removed_path_), ""});
+    result.held_signals = std::move(held_signals_);
     return result;
   }
 
@@ -84,7 +106,9 @@ class BookSync {
     return false;
   }
 
-  SyncResult failed() { return SyncResult{SyncStatus::failed, std::move(lines_)}; }
+  SyncResult failed() {
+    return SyncResult{SyncStatus::failed, std::move(lines_), std::move(held_signals_)};
+  }
 
   std::string shown_card(const std::string& file) const {
     return (fs::path(folder_shown_) / file).string();
@@ -101,14 +125,63 @@ class BookSync {
                        : ": cannot open the database file's folder") +
                   std::string(kNothingWritten));
     }
+    book_target_ = turn_.book();
+    book_path_ = book_target_.path;
+    state_path_ = sync_state_path(book_path_);
+    pending_path_ = pending_book_path(state_path_);
+    removed_path_ = removed_cards_path(book_path_);
+    return true;
+  }
+
+  // A sync cut off after its state was written, before its book was: the book is written as
+  // that sync was to leave it, unless another program wrote it since. One cut off before its
+  // state was written is started again from the folder as it wrote it.
+  bool finish_last_sync() {
+    SaveTarget target;
+    std::string pending;
+    std::error_code error = files_.inspect(pending_path_, target);
+    if (!error && target.kind == SaveTarget::Kind::missing) {
+      return true;
+    }
+    if (!error) {
+      error = files_.read(target, pending);
+    }
+    if (error) {
+      return fail(pending_path_.string() + ": the book of the last sync cannot be read (" +
+                  reason(error) + ")" + std::string(kNothingWritten));
+    }
+    const std::size_t header = kPendingBookMark.size() + 2 * kDigestLength + 2;
+    const std::string_view bytes(pending);
+    if (bytes.size() >= header && bytes.starts_with(kPendingBookMark) && state_found_ &&
+        bytes.substr(kPendingBookMark.size(), kDigestLength) == digest_of(state_bytes_)) {
+      const std::string_view before =
+          bytes.substr(kPendingBookMark.size() + kDigestLength + 1, kDigestLength);
+      const std::string_view after = bytes.substr(header);
+      std::string book;
+      if (book_target_.kind == SaveTarget::Kind::regular_file && files_.read(book_target_, book)) {
+        return fail(database_ + ": the database file could not be read" +
+                    std::string(kNothingWritten));
+      }
+      if (digest_of(book) == before && book != after &&
+          save_contents(files_, turn_, database_, after, SaveMode::replace) != SaveOutcome::saved) {
+        return fail(database_ +
+                    ": the database file could not be written as the last sync left it; "
+                    "the next sync tries again");
+      }
+    }
+    if (const std::error_code removed = files_.remove(pending_path_)) {
+      return fail(pending_path_.string() + ": cannot remove the book of the last sync (" +
+                  reason(removed) + ")");
+    }
+    if (const std::error_code again = files_.inspect(book_path_, book_target_)) {
+      return fail(database_ + ": cannot open the database file (" + reason(again) + ")");
+    }
     return true;
   }
 
   bool read_book() {
     // As it stands under the turn.
-    const SaveTarget& target = turn_.book();
-    book_path_ = target.path;
-    state_path_ = sync_state_path(target.path);
+    const SaveTarget& target = book_target_;
     if (target.kind == SaveTarget::Kind::missing) {
       return true;  // an empty book, made by the first save
     }
@@ -271,8 +344,36 @@ class BookSync {
     return true;
   }
 
-  // The folder first, then the book, then the state: whatever a kill leaves undone, the next
-  // sync finds each card written and each record saved where it is, and pairs them again.
+  // A sync that removes most of a side at once is more likely a mistake than a wish: another
+  // book saved over this one, an old copy of either put back, another book's state.
+  bool no_mass_removal(const SyncPlan& plan) {
+    if (options_.allow_mass_removal) {
+      return true;
+    }
+    const auto most = [](int removed, std::size_t of) {
+      return removed >= kMassRemovalAtLeast && static_cast<std::size_t>(removed) * 2 > of;
+    };
+    const std::string why =
+        " at once" + std::string(kNothingWritten) +
+        " (was another book saved over this one, an old copy put back, or another book's state? "
+        "If the removals are meant, sync with --allow-mass-removal; removed cards are kept in " +
+        removed_path_.string() + ")";
+    const int cards = plan.counts.cards_removed;
+    if (most(cards, cards_.size())) {
+      return fail(folder_shown_ + ": this sync would remove " + std::to_string(cards) +
+                  " of the folder's " + std::to_string(cards_.size()) + " cards" + why);
+    }
+    const int records = plan.counts.records_removed;
+    if (most(records, book_.size())) {
+      return fail(database_ + ": this sync would remove " + std::to_string(records) +
+                  " of the book's " + std::to_string(book_.size()) + " records" + why);
+    }
+    return true;
+  }
+
+  // The folder first, then the book as it is to be, then the state, then the book: whatever a
+  // kill leaves undone, the next sync finishes. Before the state is written it finds the
+  // folder as written and each card paired again with its record; after, it writes the book.
   bool write(const SyncPlan& plan) {
     const bool book_changed = plan.book != book_;
     const std::string state_bytes = format_sync_state(plan.state);
@@ -281,24 +382,33 @@ class BookSync {
     if (!book_changed && !state_changed && !folder_changed) {
       return true;
     }
-    const HeldSignals held_signals;
+    // Until the report is out.
+    held_signals_ = std::make_unique<HeldSignals>();
     if (!state_found_ && !make_state_file()) {
       return false;
     }
     if (folder_changed && !write_folder(plan)) {
       return false;
     }
+    std::string records;
     if (book_changed) {
-      std::string records;
       for (const BookRecord& record : plan.book) {
         records += format_record(record.name, record.address, record.phone);
       }
-      const SaveOutcome outcome =
-          save_contents(files_, turn_, database_, records, SaveMode::replace);
-      if (outcome != SaveOutcome::saved) {
+      std::string before;
+      if (book_target_.kind == SaveTarget::Kind::regular_file &&
+          files_.read(book_target_, before)) {
         return fail(database_ +
-                    ": the database file could not be written; it is as it was, "
+                    ": the database file could not be read; it is as it was, "
                     "and the next sync carries on from the folder as written");
+      }
+      const std::string pending = std::string(kPendingBookMark) + digest_of(state_bytes) + " " +
+                                  digest_of(before) + "\n" + records;
+      if (save_contents(files_, turn_, pending_path_.string(), pending, SaveMode::replace) !=
+          SaveOutcome::saved) {
+        return fail(pending_path_.string() +
+                    ": the book of this sync could not be written; the database file is as it "
+                    "was, and the next sync carries on from the folder as written");
       }
     }
     if (state_changed) {
@@ -306,9 +416,20 @@ class BookSync {
           save_contents(files_, turn_, state_path_.string(), state_bytes, SaveMode::replace);
       if (outcome != SaveOutcome::saved) {
         return fail(state_path_.string() +
-                    ": the state of this sync could not be written; the next sync pairs the "
-                    "book and the folder as written");
+                    ": the state of this sync could not be written; the database file is as it "
+                    "was, and the next sync carries on from the folder as written");
       }
+    }
+    if (book_changed) {
+      const SaveOutcome outcome =
+          save_contents(files_, turn_, database_, records, SaveMode::replace);
+      if (outcome != SaveOutcome::saved) {
+        return fail(database_ +
+                    ": the database file could not be written; the next sync writes it as "
+                    "this one was to leave it");
+      }
+      // Left behind, it is told from a book written since by its digests.
+      files_.remove(pending_path_);
     }
     return true;
   }
@@ -333,14 +454,8 @@ class BookSync {
                     "); the book is as it was, and the next sync carries on");
       }
     }
-    for (const CardRemoval& card : plan.removals) {
-      if (const std::error_code error = folder_->remove_unchanged(card.file, card.hash)) {
-        return fail(shown_card(card.file) +
-                    (error == std::errc::operation_canceled
-                         ? std::string(": the card changed while the sync ran")
-                         : ": cannot remove the card (" + reason(error) + ")") +
-                    "; the book is as it was, and the next sync carries on");
-      }
+    if (!plan.removals.empty() && !remove_cards(plan)) {
+      return false;
     }
     if (const std::error_code error = folder_->flush()) {
       return fail(folder_shown_ + ": the folder could not be flushed to the disk (" +
@@ -349,18 +464,45 @@ class BookSync {
     return true;
   }
 
+  // Each into the folder of removed cards.
+  bool remove_cards(const SyncPlan& plan) {
+    std::error_code not_made;
+    const std::optional<RemovedCards> removed = RemovedCards::open(removed_path_, not_made);
+    if (!removed) {
+      return fail(removed_path_.string() + ": cannot make the folder of removed cards (" +
+                  reason(not_made) + "); the book is as it was, and the next sync carries on");
+    }
+    removed->forget_old(options_.now);
+    for (const CardRemoval& card : plan.removals) {
+      if (const std::error_code error =
+              removed->take(*folder_, card.file, card.hash, options_.now)) {
+        return fail(shown_card(card.file) +
+                    (error == std::errc::operation_canceled
+                         ? std::string(": the card changed while the sync ran")
+                         : ": cannot remove the card (" + reason(error) + ")") +
+                    "; the book is as it was, and the next sync carries on");
+      }
+    }
+    return true;
+  }
+
   FileOperations& files_;
   std::string database_;
   std::string folder_shown_;  // as the user named it
+  const SyncOptions& options_;
   SaveTurn turn_;
   std::vector<SyncLine> lines_;
+  std::unique_ptr<HeldSignals> held_signals_;
 
   std::vector<BookRecord> book_;
   fs::path state_path_;
   bool state_found_ = false;
   std::string state_bytes_;
   SyncState state_;
+  SaveTarget book_target_;       // the book under the turn
   fs::path book_path_;           // links followed
+  fs::path pending_path_;        // the book as this sync is to leave it, until it is written
+  fs::path removed_path_;        // the folder of removed cards
   std::string folder_in_state_;  // the folder as the state names it
   std::optional<CardFolder> folder_;
   std::vector<FolderCard> cards_;
@@ -368,8 +510,9 @@ class BookSync {
 
 }  // namespace
 
-SyncResult sync_book(FileOperations& files, std::string_view database, std::string_view folder) {
-  return BookSync(files, database, folder).run();
+SyncResult sync_book(FileOperations& files, std::string_view database, std::string_view folder,
+                     const SyncOptions& options) {
+  return BookSync(files, database, folder, options).run();
 }
 
 }  // namespace addressbook

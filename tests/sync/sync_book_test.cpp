@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -157,24 +159,173 @@ TEST_F(SyncBook, AStateLostPairsTheBookAndTheFolderAgainWithoutCopies) {
   EXPECT_EQ(fs::file_size(state_), state.size());
 }
 
-TEST_F(SyncBook, ABookThatCouldNotBeSavedIsCarriedOnByTheNextSync) {
-  write_bytes(book_, "Ann\tHill\t1\r\n");
+// The renames of a sync that brings in a card and writes one: the book as it is to be, the
+// state, the book. Whichever fails, the next sync ends where the whole one would have.
+TEST_F(SyncBook, ASyncWhoseWritingFailsIsFinishedByTheNextSync) {
+  const std::string pending = (folder_ / ".book.txt.sync-book").string();
+  struct Case {
+    int rename;
+    std::string line;
+    SyncStatus next;  // the losses of Eva's card are told by the sync that stores her
+  };
+  const Case cases[] = {
+      {1,
+       pending + ": the book of this sync could not be written; the database file is as it "
+                 "was, and the next sync carries on from the folder as written",
+       SyncStatus::reported},
+      {2,
+       state_.string() + ": the state of this sync could not be written; the database file is "
+                         "as it was, and the next sync carries on from the folder as written",
+       SyncStatus::reported},
+      {3,
+       book_.string() + ": the database file could not be written; the next sync writes it as "
+                        "this one was to leave it",
+       SyncStatus::agreed},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(cards_);
+    fs::remove(state_);
+    write_bytes(book_, "Ann\tHill\t1\r\n");
+    ASSERT_EQ(sync().status, SyncStatus::agreed);
+    write_bytes(book_, "Ann\tHill\t1\r\nCid\tOak\t3\r\n");
+    write_bytes(cards_ / "phone-1.vcf", kPhoneCard);
+    FailingFileOperations failing(Step::rename, c.rename);
+    const SyncResult failed = sync_book(failing, book_.string(), cards_.string());
+    EXPECT_EQ(failed.status, SyncStatus::failed) << c.rename;
+    EXPECT_EQ(said(failed), std::vector<std::string>{c.line}) << c.rename;
+    EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nCid\tOak\t3\r\n") << c.rename;
+    EXPECT_EQ(card_names(cards_).size(), 3U) << c.rename;  // Cid's card is written
+    EXPECT_EQ(sync().status, c.next) << c.rename;
+    EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nCid\tOak\t3\r\nEva Phone\t-\t491701234567\r\n")
+        << c.rename;
+    EXPECT_EQ(card_names(cards_).size(), 3U) << c.rename;
+    EXPECT_FALSE(fs::exists(pending)) << c.rename;
+    EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing}) << c.rename;
+  }
+}
+
+// Two identical records, one of whose cards the phone deleted: the book keeps the other one
+// whether the sync's book or its state was written first.
+TEST_F(SyncBook, OneOfTwoIdenticalRecordsDeletedByThePhoneLeavesTheOther) {
+  for (const int failing_rename : {0, 1, 2, 3}) {
+    fs::remove_all(cards_);
+    fs::remove(state_);
+    write_bytes(book_, kBook);
+    ASSERT_EQ(sync().status, SyncStatus::agreed);
+    for (const std::string& card : card_names(cards_)) {
+      if (read_bytes(cards_ / card).find("FN:Bob") != std::string::npos) {
+        fs::remove(cards_ / card);
+        break;
+      }
+    }
+    FailingFileOperations failing(Step::rename, failing_rename);
+    if (failing_rename != 0) {
+      EXPECT_EQ(sync_book(failing, book_.string(), cards_.string()).status, SyncStatus::failed);
+    }
+    EXPECT_NE(sync().status, SyncStatus::failed) << failing_rename;
+    EXPECT_EQ(read_bytes(book_), "Ann Smith\t12 Hill St\t5551234\r\nBob\tDale\t-5\r\n")
+        << failing_rename;
+    EXPECT_EQ(card_names(cards_).size(), 2U) << failing_rename;
+    EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing}) << failing_rename;
+  }
+}
+
+TEST_F(SyncBook, ARemovedCardIsKeptForTheUserUntilItIsOld) {
+  using namespace std::chrono;
+  write_bytes(book_, "Ann\tHill\t1\r\nBob\tDale\t2\r\nCid\tOak\t3\r\n");
   ASSERT_EQ(sync().status, SyncStatus::agreed);
+  std::string bob;
+  for (const std::string& card : card_names(cards_)) {
+    if (read_bytes(cards_ / card).find("FN:Bob") != std::string::npos) bob = card;
+  }
+  const std::string bob_card = read_bytes(cards_ / bob);
+  const fs::path removed = folder_ / ".book.txt.removed";
+  // Kept a month and a day, and a day: only the first is old.
+  fs::create_directory(removed);
+  write_bytes(removed / "20261130T223000Z-old.vcf", "old");
+  write_bytes(removed / "20261201T223000Z-new.vcf", "new");
+  write_bytes(removed / "notes.txt", "the user's own");
+  SyncOptions options;
+  options.now = sys_days{2026y / 12 / 31} + 22h + 30min;
   write_bytes(book_, "Ann\tHill\t1\r\nCid\tOak\t3\r\n");
-  write_bytes(cards_ / "phone-1.vcf", kPhoneCard);
-  FailingFileOperations failing(Step::rename, 1);
-  const SyncResult failed = sync_book(failing, book_.string(), cards_.string());
-  EXPECT_EQ(failed.status, SyncStatus::failed);
-  EXPECT_EQ(said(failed), std::vector<std::string>{
-                              book_.string() + ": the database file could not be written; it is "
-                                               "as it was, and the next sync carries on from the "
-                                               "folder as written"});
-  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nCid\tOak\t3\r\n");
-  EXPECT_EQ(card_names(cards_).size(), 3U);  // Cid's card is written
-  EXPECT_EQ(sync().status, SyncStatus::reported);
-  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nCid\tOak\t3\r\nEva Phone\t-\t491701234567\r\n");
-  EXPECT_EQ(card_names(cards_).size(), 3U);
-  EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing});
+  const SyncResult result = sync_book(files_, book_.string(), cards_.string(), options);
+  EXPECT_EQ(result.status, SyncStatus::agreed);
+  EXPECT_EQ(said(result), std::vector<std::string>{
+                              "0 records added, 0 removed, 0 replaced; 0 cards written, 1 removed "
+                              "(kept in " +
+                              removed.string() + "); 0 conflicts; 0 cards outside the book"});
+  EXPECT_EQ(card_names(cards_).size(), 2U);
+  EXPECT_EQ(folder_.names(), (std::vector<std::string>{".book.txt.removed", ".book.txt.sync",
+                                                       "book.txt", "contacts"}));
+  const std::string kept = "20261231T223000Z-" + bob;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(removed)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"20261201T223000Z-new.vcf", kept, "notes.txt"}));
+  EXPECT_EQ(read_bytes(removed / kept), bob_card);
+  const Snapshot after = snapshot(folder_.path());
+  EXPECT_EQ(std::get<3>(after.at(".book.txt.removed")), 0700U);
+  EXPECT_EQ(std::get<3>(after.at(".book.txt.removed/" + kept)), 0600U);
+
+  // Brought back into the folder, it comes into the book again.
+  fs::rename(removed / kept, cards_ / bob);
+  EXPECT_EQ(sync().status, SyncStatus::agreed);
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nCid\tOak\t3\r\nBob\tDale\t2\r\n");
+  EXPECT_EQ(read_bytes(cards_ / bob), bob_card);
+}
+
+TEST_F(SyncBook, AMassRemovalStopsBeforeWritingUnlessAllowed) {
+  const std::string six = "A\ta\t1\r\nB\tb\t2\r\nC\tc\t3\r\nD\td\t4\r\nE\te\t5\r\nF\tf\t6\r\n";
+  const std::string kept_in = (folder_ / ".book.txt.removed").string();
+  const std::string why =
+      " at once; nothing was written (was another book saved over this one, "
+      "an old copy put back, or another book's state? If the removals are "
+      "meant, sync with --allow-mass-removal; removed cards are kept in " +
+      kept_in + ")";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string line;  // empty: the sync goes on
+  };
+  const Case cases[] = {
+      {"another book saved over this one",
+       [&] { write_bytes(book_, "P\tp\t1\r\nQ\tq\t2\r\nR\tr\t3\r\nS\ts\t4\r\n"); },
+       cards_.string() + ": this sync would remove 6 of the folder's 6 cards" + why},
+      {"four of six records deleted", [&] { write_bytes(book_, "A\ta\t1\r\nF\tf\t6\r\n"); },
+       cards_.string() + ": this sync would remove 4 of the folder's 6 cards" + why},
+      {"four of six cards deleted",
+       [&] {
+         const std::vector<std::string> cards = card_names(cards_);
+         for (std::size_t k = 0; k < 4; ++k) fs::remove(cards_ / cards[k]);
+       },
+       book_.string() + ": this sync would remove 4 of the book's 6 records" + why},
+      {"three of six records deleted",
+       [&] { write_bytes(book_, "A\ta\t1\r\nB\tb\t2\r\nF\tf\t6\r\n"); }, ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(cards_);
+    fs::remove(state_);
+    write_bytes(book_, six);
+    ASSERT_EQ(sync().status, SyncStatus::agreed) << c.what;
+    c.change();
+    const Snapshot before = snapshot(folder_.path());
+    const SyncResult result = sync();
+    if (c.line.empty()) {
+      EXPECT_EQ(result.status, SyncStatus::agreed) << c.what;
+      continue;
+    }
+    EXPECT_EQ(result.status, SyncStatus::failed) << c.what;
+    EXPECT_EQ(said(result), std::vector<std::string>{c.line}) << c.what;
+    EXPECT_EQ(snapshot(folder_.path()), before) << c.what;
+    SyncOptions options;
+    options.allow_mass_removal = true;
+    EXPECT_EQ(sync_book(files_, book_.string(), cards_.string(), options).status,
+              SyncStatus::agreed)
+        << c.what;
+    EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing}) << c.what;
+  }
 }
 
 TEST_F(SyncBook, WhatCannotBeSyncedSafelyStopsItBeforeAnythingIsWritten) {

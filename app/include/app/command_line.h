@@ -33,6 +33,7 @@ struct ImportArguments {
 struct SyncArguments {
   std::string_view database;
   std::string_view folder;
+  bool allow_mass_removal = false;  // --allow-mass-removal
 };
 
 // A subcommand's options, which tell which subcommand it is. A subcommand is one type here,

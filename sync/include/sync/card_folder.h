@@ -48,6 +48,8 @@ class CardFolder {
 
   // The names of its card files, sorted: regular files, or links to them, with card file names.
   std::error_code card_names(std::vector<std::string>& names) const;
+  // The card file of that name open for reading: a regular file, or invalid_argument.
+  std::error_code open_card(const std::string& name, UniqueFd& handle) const;
   // The card file of that name, read whole for its digest; its contacts as vCard text, read
   // in bounded memory.
   std::error_code read(const std::string& name, CardFile& card) const;

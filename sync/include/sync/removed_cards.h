@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "files/unique_fd.h"
+#include "sync/card_folder.h"
+
+namespace addressbook {
+
+// How long a card the sync removed is kept for the user to bring back.
+inline constexpr std::chrono::hours kRemovedCardsKept{24 * 30};
+
+// Where the cards a sync of the database at path removes are kept: ".NAME.removed" beside it,
+// beside its state.
+std::filesystem::path removed_cards_path(const std::filesystem::path& database);
+
+// The folder of cards a sync removed, only for the user (0700). A card in it is named by the
+// time it was removed and its own name, "20261231T223000Z-NAME.vcf", and stays there for
+// kRemovedCardsKept.
+class RemovedCards {
+ public:
+  // Opens the folder at path, made first when missing; it must be the user's own, and is made
+  // only for the user whatever it was. Nothing, with the reason, when it cannot be.
+  static std::optional<RemovedCards> open(const std::filesystem::path& path,
+                                          std::error_code& error);
+
+  RemovedCards(RemovedCards&& other) noexcept = default;
+  RemovedCards& operator=(RemovedCards&&) = delete;
+  RemovedCards(const RemovedCards&) = delete;
+  RemovedCards& operator=(const RemovedCards&) = delete;
+  ~RemovedCards() = default;
+
+  // Moves the card file name out of folder into this one, if its digest is still hash: a copy
+  // is kept here, flushed to the disk, before the card leaves the folder. operation_canceled
+  // when the card changed since (then it stays where it is); a card already gone is no error.
+  std::error_code take(const CardFolder& folder, const std::string& name, std::string_view hash,
+                       std::chrono::system_clock::time_point now) const;
+  // Removes the cards kept longer than kRemovedCardsKept, and what a kill cut off in here.
+  void forget_old(std::chrono::system_clock::time_point now) const;
+
+ private:
+  explicit RemovedCards(UniqueFd handle) : handle_(std::move(handle)) {}
+  UniqueFd handle_;
+};
+
+}  // namespace addressbook
