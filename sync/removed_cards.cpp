@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "exchange/sha1.h"
-#include "sync/card_entry.h"
+#include "files/random_name.h"
 
 namespace addressbook {
 
@@ -141,8 +141,7 @@ std::error_code RemovedCards::take(const CardFolder& folder, const std::string& 
     // Gone already: what the removal was for.
     return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
   }
-  const std::string unfinished =
-      std::string(kUnfinishedPrefix) + random_uid() + std::string(kUnfinishedSuffix);
+  const std::string unfinished = random_name(kUnfinishedPrefix) + std::string(kUnfinishedSuffix);
   UniqueFd copy(::openat(handle_.get(), unfinished.c_str(),
                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kCardMode));
   if (!copy.is_open()) {
