@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <climits>
 
 #include "exchange/blanks.h"
 #include "exchange/code_page_text.h"
@@ -65,13 +64,19 @@ std::string utf8_of(std::u32string_view characters) {
 std::string changed_words(std::string_view field, const ContactText& text,
                           const CodePageText& bytes, const std::string& stored) {
   std::string because;
-  if (!bytes.folded.empty() || !bytes.missing.empty()) {
-    append_part(because, "code page 437 has no " + utf8_of(bytes.folded + bytes.missing), "; ");
-  }
+  std::u32string lacked = bytes.folded + bytes.missing;
+  // A character that stood for bytes that are not text has its own reason below.
+  std::erase(lacked, kReplacementCharacter);
+  if (!lacked.empty()) append_part(because, "code page 437 has no " + utf8_of(lacked), "; ");
   if (bytes.not_storable) {
     append_part(because, "\"?\" for characters a database file cannot hold", "; ");
   }
-  if (bytes.invalid_utf8 || text.invalid) {
+  if (!text.unread_character_set.empty()) {
+    append_part(because,
+                "nothing here reads the character set " + quoted_value(text.unread_character_set) +
+                    ", so only its ASCII letters are kept",
+                "; ");
+  } else if (bytes.invalid_utf8 || text.invalid) {
     append_part(because, "\"?\" for bytes that are not text", "; ");
   }
   const std::string written = quoted_value(text.text, text.cut);
@@ -100,6 +105,11 @@ std::string table_text(const ContactText& text, const TextField& field, std::vec
   }
   const bool cut = text.cut || chkstrdig(bytes.bytes, field.limit) == -1;
   std::string stored = bytes.bytes.substr(0, static_cast<std::size_t>(field.limit));
+  if (text.trimmed) {
+    losses.push_back({field.changed, "the blanks around the " + std::string(field.noun) +
+                                         " (or its parts) are not kept: stored as " +
+                                         quoted_value(glyphs_as_utf8(stored))});
+  }
   if (bytes.changed() || text.invalid) {
     losses.push_back({field.changed, changed_words(field.noun, text, bytes, stored)});
   }
@@ -113,20 +123,52 @@ std::string table_text(const ContactText& text, const TextField& field, std::vec
   return stored;
 }
 
-// "; left out 5551234 (home), 5559876 (work), and 2 more" for every value but the kept one.
-std::string left_out_words(const std::vector<ContactValue>& values, std::size_t kept,
-                           std::size_t not_kept, bool quoted) {
+// The value as compared with the others of its list: a phone by its digits, so that the same
+// number written twice is one number.
+std::string compared_form(const ContactValue& value, bool phones) {
+  return phones ? phone_digits(value.text.text) : value.text.text;
+}
+
+// The values of a list other than the kept one and the same as it, each once.
+std::vector<std::size_t> others_of(const std::vector<ContactValue>& values, std::size_t kept,
+                                   bool phones) {
+  std::vector<std::string> seen = {compared_form(values[kept], phones)};
+  std::vector<std::size_t> others;
+  for (std::size_t index = 0; index < values.size(); ++index) {
+    std::string form = compared_form(values[index], phones);
+    if (index == kept || std::find(seen.begin(), seen.end(), form) != seen.end()) continue;
+    seen.push_back(std::move(form));
+    others.push_back(index);
+  }
+  return others;
+}
+
+// "; left out 5551234 (home), 5559876 (work), and 2 more (work, fax)" for the other values.
+std::string left_out_words(const std::vector<ContactValue>& values,
+                           const std::vector<std::size_t>& others, const ValuesNotKept& not_kept,
+                           bool quoted) {
   std::string words = "; left out ";
   bool first = true;
-  for (std::size_t index = 0; index < values.size(); ++index) {
-    if (index == kept) continue;
+  for (const std::size_t index : others) {
     if (!first) words.append(", ");
     first = false;
     const ContactText& text = values[index].text;
     words.append(quoted ? quoted_value(text.text, text.cut) : shown_value(text.text, text.cut));
     words.append(" (").append(kind_word(values[index].kind)).push_back(')');
   }
-  if (not_kept > 0) words.append(", and " + std::to_string(not_kept) + " more");
+  if (not_kept.count() > 0) {
+    if (!first) words.append(", and ");
+    words.append(std::to_string(not_kept.count()) + " more (");
+    bool first_kind = true;
+    for (std::size_t kind = 0; kind < kValueKinds; ++kind) {
+      if (not_kept.by_kind[kind] == 0) continue;
+      if (!first_kind) words.append(", ");
+      first_kind = false;
+      words.append(std::to_string(not_kept.by_kind[kind]) + ' ' +
+                   std::string(kind_word(static_cast<ValueKind>(kind))));
+    }
+    words.push_back(')');
+  }
   return words;
 }
 
@@ -173,23 +215,7 @@ std::int64_t table_phone(const ContactText& text, std::vector<Loss>& losses) {
   return stored;
 }
 
-int rank_of_preference(int preference) {
-  return preference == 0 ? INT_MAX : preference;
-}
-
 }  // namespace
-
-std::size_t chosen_value(const std::vector<ContactValue>& values) {
-  std::size_t best = 0;
-  for (std::size_t index = 1; index < values.size(); ++index) {
-    const ContactValue& value = values[index];
-    const ContactValue& kept = values[best];
-    const int rank = rank_of_preference(value.preference);
-    const int kept_rank = rank_of_preference(kept.preference);
-    if (rank < kept_rank || (rank == kept_rank && value.kind < kept.kind)) best = index;
-  }
-  return best;
-}
 
 ContactEntry entry_of_contact(const Contact& contact) {
   ContactEntry entry;
@@ -204,12 +230,13 @@ ContactEntry entry_of_contact(const Contact& contact) {
   } else {
     const std::size_t kept = chosen_value(contact.addresses);
     const ContactValue& address = contact.addresses[kept];
-    if (contact.addresses.size() > 1 || contact.addresses_not_kept > 0) {
+    const std::vector<std::size_t> others = others_of(contact.addresses, kept, false);
+    if (!others.empty() || contact.addresses_not_kept.count() > 0) {
       entry.losses.push_back(
           {LossKind::other_addresses,
            "kept " + kept_words(address, "address") + ' ' +
                quoted_value(address.text.text, address.text.cut) +
-               left_out_words(contact.addresses, kept, contact.addresses_not_kept, true)});
+               left_out_words(contact.addresses, others, contact.addresses_not_kept, true)});
     }
     entry.address = table_text(address.text,
                                {"address", kAddressLimit, LossKind::no_address,
@@ -218,18 +245,27 @@ ContactEntry entry_of_contact(const Contact& contact) {
   }
   if (contact.phones.empty()) {
     entry.losses.push_back({LossKind::no_phone, "no phone number: stored as 0"});
-    return entry;
+  } else {
+    const std::size_t kept = chosen_value(contact.phones);
+    std::vector<Loss> phone_losses;
+    entry.phone = table_phone(contact.phones[kept].text, phone_losses);
+    const std::vector<std::size_t> others = others_of(contact.phones, kept, true);
+    if (!others.empty() || contact.phones_not_kept.count() > 0) {
+      entry.losses.push_back(
+          {LossKind::other_phones,
+           "kept " + kept_words(contact.phones[kept], "number") + ' ' +
+               std::to_string(entry.phone) +
+               left_out_words(contact.phones, others, contact.phones_not_kept, false)});
+    }
+    entry.losses.insert(entry.losses.end(), phone_losses.begin(), phone_losses.end());
   }
-  const std::size_t kept = chosen_value(contact.phones);
-  std::vector<Loss> phone_losses;
-  entry.phone = table_phone(contact.phones[kept].text, phone_losses);
-  if (contact.phones.size() > 1 || contact.phones_not_kept > 0) {
-    entry.losses.push_back(
-        {LossKind::other_phones,
-         "kept " + kept_words(contact.phones[kept], "number") + ' ' + std::to_string(entry.phone) +
-             left_out_words(contact.phones, kept, contact.phones_not_kept, false)});
+  for (const std::string& words : contact.passed_over) {
+    entry.losses.push_back({LossKind::passed_over, words});
   }
-  entry.losses.insert(entry.losses.end(), phone_losses.begin(), phone_losses.end());
+  if (contact.passed_over_more > 0) {
+    entry.losses.push_back({LossKind::passed_over, std::to_string(contact.passed_over_more) +
+                                                       " more lines of it are not read"});
+  }
   return entry;
 }
 
@@ -246,6 +282,14 @@ std::string address_on_one_line(std::string_view text) {
     }
   }
   return line;
+}
+
+bool makes_number(std::string_view text) {
+  const std::string kept = phone_digits(text);
+  std::string_view digits = kept;
+  // phone_digits keeps only a minus sign that stands before a digit.
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
+  return !digits.empty() && is_digit(digits.front());
 }
 
 std::string phone_digits(std::string_view text) {

@@ -33,9 +33,12 @@ bool is_address(ColumnRole role) {
 }
 
 void join(ContactText& joined, const ContactText& part, std::string_view separator) {
-  append_part(joined.text, without_blanks_around(part.text), separator);
+  const std::string_view text = without_blanks_around(part.text);
+  append_part(joined.text, text, separator);
   joined.cut = joined.cut || part.cut;
   joined.invalid = joined.invalid || part.invalid;
+  joined.trimmed =
+      joined.trimmed || part.trimmed || (!text.empty() && text.size() != part.text.size());
 }
 
 bool holds_text(const ContactText& text) {
@@ -314,8 +317,12 @@ void CsvReader::data_row() {
           const std::size_t separator = rest.find(kGoogleValueSeparator);
           const std::string_view number = without_blanks_around(rest.substr(0, separator));
           if (!number.empty()) {
+            ContactText kept;
+            kept.text = std::string(number);
+            kept.cut = text.cut;
+            kept.invalid = text.invalid;
             keep_value(contact.phones, contact.phones_not_kept,
-                       {{std::string(number), text.cut, text.invalid}, kind, preference});
+                       {std::move(kept), kind, preference, makes_number(number)});
           }
           if (separator == std::string_view::npos) break;
           rest.remove_prefix(separator + kGoogleValueSeparator.size());

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "exchange/blanks.h"
+#include "exchange/character_set.h"
 #include "exchange/code_page_text.h"
 #include "exchange/contact_entry.h"
 #include "text/cp437.h"
@@ -191,11 +192,16 @@ ContactText decoded(std::string_view value, bool cut, const ValueForm& form, boo
   ContactText text;
   text.cut = cut;
   std::string bytes = form.quoted_printable ? quoted_printable_decoded(value) : std::string(value);
-  if (cut) bytes.resize(without_cut_character(bytes).size());
   if (form.base64) {
-    text.invalid = true;
-    return text;
+    // Some writers name base64 for text they wrote as it is: then it is read as it is.
+    std::optional<std::string> decoded_bytes = base64_decoded(bytes);
+    bool not_text = false;
+    const bool text_set = form.charset.empty() || form.charset == "UTF-8";
+    if (decoded_bytes && (!text_set || (valid_utf8(*decoded_bytes, not_text), !not_text))) {
+      bytes = std::move(*decoded_bytes);
+    }
   }
+  if (cut) bytes.resize(without_cut_character(bytes).size());
   const std::string& charset = form.charset;
   if (charset.empty()) {
     text.text =
@@ -206,16 +212,14 @@ ContactText decoded(std::string_view value, bool cut, const ValueForm& form, boo
              charset == "CP1252") {
     text.text = utf8_from_windows_1252(bytes, text.invalid);
   } else if (charset == "US-ASCII" || charset == "ASCII") {
-    for (const char byte : bytes) {
-      if (static_cast<unsigned char>(byte) >= 0x80) {
-        text.invalid = true;
-        append_utf8(text.text, kReplacementCharacter);
-      } else {
-        text.text.push_back(byte);
-      }
-    }
+    text.text = ascii_only(bytes, text.invalid);
+  } else if (std::optional<std::string> read =
+                 utf8_from_character_set(bytes, charset, text.invalid)) {
+    text.text = std::move(*read);
   } else {
-    text.invalid = true;
+    bool dropped = false;
+    text.text = ascii_only(bytes, dropped);
+    if (dropped) text.unread_character_set = charset;
   }
   return text;
 }
@@ -259,33 +263,92 @@ std::vector<std::string_view> components(std::string_view text, bool version_21)
   return parts;
 }
 
+// Text without the blanks around it; trimmed set when there were any.
+std::string_view trimmed_part(std::string_view text, bool& trimmed) {
+  const std::string_view part = without_blanks_around(text);
+  if (part.size() != text.size()) trimmed = true;
+  return part;
+}
+
 // A name from N: prefix, given, additional names, family name and suffix, in reading order,
 // each without the blanks around it.
-std::string name_of_parts(std::string_view value, bool version_21) {
+std::string name_of_parts(std::string_view value, bool version_21, bool& trimmed) {
   const std::vector<std::string_view> parts = components(value, version_21);
   std::string name;
   for (const std::size_t index : {3U, 1U, 2U, 0U, 4U}) {
     if (index < parts.size()) {
-      append_part(name, without_blanks_around(unescaped(parts[index], " ", version_21)), " ");
+      append_part(name, trimmed_part(unescaped(parts[index], " ", version_21), trimmed), " ");
     }
   }
   return name;
 }
 
+constexpr std::size_t kAddressParts = 7;
+
 // An address from ADR in reading order: street, extended address, post office box, locality,
-// region, postal code and country, the empty ones left out, separated by commas.
-std::string address_of_parts(std::string_view value, bool version_21) {
-  const std::vector<std::string_view> parts = components(value, version_21);
+// region, postal code and country, the empty ones left out, separated by commas. A value of
+// more parts has a semicolon its writer did not escape, as some do inside a street: the parts
+// after the box up to the last four are the street, semicolons and all.
+std::string address_of_parts(std::string_view value, bool version_21, bool& trimmed) {
+  const std::vector<std::string_view> written = components(value, version_21);
+  std::vector<std::string> parts;
+  for (const std::string_view part : written) parts.emplace_back(part);
+  if (parts.size() > kAddressParts) {
+    const std::size_t street_parts = parts.size() - kAddressParts + 1;
+    std::string street = parts[2];
+    for (std::size_t index = 3; index < 2 + street_parts; ++index) street += ";" + parts[index];
+    parts.erase(parts.begin() + 3, parts.begin() + static_cast<std::ptrdiff_t>(2 + street_parts));
+    parts[2] = std::move(street);
+  }
   std::string address;
   for (const std::size_t index : {2U, 1U, 0U, 3U, 4U, 5U, 6U}) {
     if (index < parts.size()) {
-      append_part(
-          address,
-          without_blanks_around(address_on_one_line(unescaped(parts[index], ",", version_21))),
-          ", ");
+      const std::string line = address_on_one_line(unescaped(parts[index], ",", version_21));
+      append_part(address, trimmed_part(line, trimmed), ", ");
     }
   }
   return address;
+}
+
+// The text of a parameter's value: RFC 6868's ^n, ^' and ^^, and the backslash escapes
+// some writers use instead.
+std::string parameter_text(std::string_view value) {
+  std::string text;
+  for (std::size_t index = 0; index < value.size(); ++index) {
+    const char byte = value[index];
+    const char next = index + 1 < value.size() ? value[index + 1] : '\0';
+    if (byte == '^' && (next == 'n' || next == 'N')) {
+      text.push_back('\n');
+      ++index;
+    } else if (byte == '^' && next == '\'') {
+      text.push_back('"');
+      ++index;
+    } else if (byte == '^' && next == '^') {
+      text.push_back('^');
+      ++index;
+    } else if (byte == '\\' && (next == 'n' || next == 'N')) {
+      text.push_back('\n');
+      ++index;
+    } else if (byte == '\\' && (next == ',' || next == ';' || next == '\\')) {
+      text.push_back(next);
+      ++index;
+    } else {
+      text.push_back(byte);
+    }
+  }
+  return text;
+}
+
+// The LABEL parameter of a 4.0 ADR: the address as it is printed; empty for none.
+std::string label_parameter(std::string_view parameters) {
+  for (const std::string_view parameter : split_outside_quotes(parameters, ';')) {
+    const std::size_t equals = parameter.find('=');
+    if (equals != std::string_view::npos &&
+        same_words(without_blanks_around(parameter.substr(0, equals)), "LABEL")) {
+      return parameter_text(unquoted(without_blanks_around(parameter.substr(equals + 1))));
+    }
+  }
+  return {};
 }
 
 // The kind an iOS label names: "_$!<Mobile>!$_", "iPhone" and the like; nothing for a label
@@ -433,9 +496,13 @@ void VcardReader::process_line(std::string_view line) {
   }
   const std::size_t colon = colon_outside_quotes(line);
   if (colon == std::string_view::npos) {
-    // Inside a card, a line that is no property is passed over like an unknown property.
     if (depth_ == 0) {
       fail(logical_line_, "not a vCard: expected BEGIN:VCARD");
+    } else if (depth_ == 1) {
+      bool invalid = false;
+      note_passed_over(card_, "line " + std::to_string(logical_line_) +
+                                  " is no property, so it is not read: " +
+                                  quoted_value(valid_utf8(line, invalid), logical_cut_));
     }
     return;
   }
@@ -460,6 +527,10 @@ void VcardReader::process_line(std::string_view line) {
     return;
   }
   if (same_words(name, "BEGIN")) {
+    if (depth_ == 1) {
+      note_passed_over(
+          card_, "the card inside it at line " + std::to_string(logical_line_) + " is not read");
+    }
     ++depth_;
   } else if (same_words(name, "END")) {
     if (--depth_ == 0) {
@@ -496,19 +567,45 @@ void VcardReader::property(std::string_view group, std::string_view name,
     }
     return;
   }
+  Property kept{upper_case(group), upper_name, std::string(parameters),
+                std::string(value.substr(0, kKeptValueBytes)),
+                logical_cut_ || value.size() > kKeptValueBytes};
   // Of each name a card keeps as many as a contact keeps values, so that a flood of one, TEL
-  // say, leaves room for the others.
-  const auto same_name =
-      std::count_if(properties_.begin(), properties_.end(),
-                    [&upper_name](const Property& kept) { return kept.name == upper_name; });
-  if (static_cast<std::size_t>(same_name) == kKeptValues) {
-    if (upper_name == "TEL") ++card_.phones_not_kept;
-    if (upper_name == "ADR") ++card_.addresses_not_kept;
+  // say, leaves room for the others; of phones and addresses also the one a table entry would
+  // keep of all, wherever it stands.
+  std::vector<std::size_t> same_name;
+  for (std::size_t index = 0; index < properties_.size(); ++index) {
+    if (properties_[index].name == upper_name) same_name.push_back(index);
+  }
+  const bool value_list = upper_name == "TEL" || upper_name == "ADR";
+  if (same_name.size() < kKeptValues + (value_list ? 1 : 0)) {
+    properties_.push_back(std::move(kept));
     return;
   }
-  properties_.push_back({upper_case(group), upper_name, std::string(parameters),
-                         std::string(value.substr(0, kKeptValueBytes)),
-                         logical_cut_ || value.size() > kKeptValueBytes});
+  if (!value_list) return;
+  ValuesNotKept& not_kept = upper_name == "TEL" ? card_.phones_not_kept : card_.addresses_not_kept;
+  std::vector<ContactValue> standings;
+  for (const std::size_t index : same_name) standings.push_back(standing(properties_[index]));
+  const std::size_t best = chosen_value(standings);
+  const ContactValue candidate = standing(kept);
+  if (!kept_over(candidate, standings[best])) {
+    ++not_kept.by_kind[static_cast<std::size_t>(candidate.kind)];
+    return;
+  }
+  const std::size_t last =
+      best == same_name.size() - 1 ? same_name.size() - 2 : same_name.size() - 1;
+  ++not_kept.by_kind[static_cast<std::size_t>(standings[last].kind)];
+  properties_.erase(properties_.begin() + static_cast<std::ptrdiff_t>(same_name[last]));
+  properties_.push_back(std::move(kept));
+}
+
+ContactValue VcardReader::standing(const Property& property) const {
+  const ValueForm form = form_of(property.parameters);
+  ContactValue value;
+  value.kind = form.kind();
+  value.preference = form.rank == kNotPreferred ? 0 : form.rank;
+  value.number = property.name != "TEL" || makes_number(property.value);
+  return value;
 }
 
 void VcardReader::begin_card() {
@@ -523,7 +620,7 @@ void VcardReader::end_card() {
   bool have_formatted_name = false;
   ContactText structured_name;
   std::vector<ContactValue> labels;
-  std::size_t labels_not_kept = 0;
+  ValuesNotKept labels_not_kept;
   for (const Property& property : properties_) {
     const ValueForm form = form_of(property.parameters);
     ContactText text = decoded(property.value, property.cut, form, version_21_);
@@ -543,29 +640,37 @@ void VcardReader::end_card() {
       have_formatted_name = !text.text.empty();
       card_.name = std::move(text);
     } else if (name == "N" && structured_name.text.empty()) {
-      text.text = name_of_parts(text.text, version_21_);
+      text.text = name_of_parts(text.text, version_21_, text.trimmed);
       structured_name = std::move(text);
     } else if (name == "ADR") {
-      text.text = address_of_parts(text.text, version_21_);
+      text.text = address_of_parts(text.text, version_21_, text.trimmed);
+      if (text.text.empty() && !text.cut && !text.invalid) {
+        // A 4.0 card may give the address only as it is printed.
+        text = ContactText{};
+        text.text = std::string(
+            trimmed_part(address_on_one_line(label_parameter(property.parameters)), text.trimmed));
+      }
       if (!text.text.empty() || text.cut || text.invalid) {
         keep_value(card_.addresses, card_.addresses_not_kept, {std::move(text), kind, preference});
       }
     } else if (name == "LABEL") {
-      text.text =
-          without_blanks_around(address_on_one_line(unescaped(text.text, ",", version_21_)));
+      text.text = std::string(
+          trimmed_part(address_on_one_line(unescaped(text.text, ",", version_21_)), text.trimmed));
       if (!text.text.empty()) {
         keep_value(labels, labels_not_kept, {std::move(text), kind, preference});
       }
     } else if (name == "TEL") {
       text.text = unescaped(text.text, ",", version_21_);
       if (!without_blanks_around(text.text).empty() || text.cut || text.invalid) {
-        keep_value(card_.phones, card_.phones_not_kept, {std::move(text), kind, preference});
+        const bool number = makes_number(text.text);
+        keep_value(card_.phones, card_.phones_not_kept,
+                   {std::move(text), kind, preference, number});
       }
     }
   }
   if (!have_formatted_name) card_.name = std::move(structured_name);
   // LABEL is the address of a card without ADR.
-  if (card_.addresses.empty() && card_.addresses_not_kept == 0) {
+  if (card_.addresses.empty() && card_.addresses_not_kept.count() == 0) {
     card_.addresses = std::move(labels);
     card_.addresses_not_kept = labels_not_kept;
   }

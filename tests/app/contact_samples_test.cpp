@@ -1,5 +1,6 @@
 // One table over the sample files in tests/exchange/samples, made after what each program's
-// documentation says it writes: what the import stores of each, and every line it reports.
+// documentation says it writes or written by the program itself: what the import stores of
+// each, and every line it reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +122,69 @@ const SampleCase kSamples[] = {
      "2 contacts found: 0 stored exactly, 2 stored with losses, 0 left out\n"},
     {"cr_only.csv", "Ann\tHill\t5551234\r\nBob\tDale, Town\t5559876\r\n",
      "2 contacts found: 2 stored exactly, 0 stored with losses, 0 left out\n"},
+    // Written by the programs their names begin with (Evolution's vCard writer, abook, Perl's
+    // Text::vCard, python3-vobject, Python's csv module in Outlook's layout); the last three
+    // by hand, as older phones and servers write them.
+    {"evolution21_street_semicolon.vcf", "Ann Hill\t1 High St; Flat 2, Leeds, LS1, UK\t5550018\r\n",
+     "1 contact found: 1 stored exactly, 0 stored with losses, 0 left out\n"},
+    {"abook_street_semicolon.vcf", "Ann Hill\t1 High St; Flat 2, Leeds, LS1, UK\t5550018\r\n",
+     "1 contact found: 1 stored exactly, 0 stored with losses, 0 left out\n"},
+    {"evolution30_many_phones.vcf", "Bob Work\t2 Mill Rd, York\t5559999\r\n",
+     "evolution30_many_phones.vcf:1: \"Bob Work\": kept the mobile number 5559999; left out "
+     "5550000 (work), 5550001 (work), 5550002 (work), 5550003 (work), 5550004 (work), 5550005 "
+     "(work), 5550006 (work), 5550007 (work), 5550008 (work), 5550009 (work), 5550010 (work), "
+     "5550011 (work), 5550012 (work), 5550013 (work), 5550014 (work), 5550015 (work)\n"
+     "1 contact found: 0 stored exactly, 1 stored with losses, 0 left out\n"},
+    {"evolution30_sip_phone.vcf", "Alice Sip\t-\t5550018\r\n",
+     "evolution30_sip_phone.vcf:1: \"Alice Sip\": no address: stored as \"-\"\n"
+     "evolution30_sip_phone.vcf:1: \"Alice Sip\": kept the number 5550018; left out "
+     "sip:alice@example.com (other)\n"
+     "1 contact found: 0 stored exactly, 1 stored with losses, 0 left out\n"},
+    {"perl_text_vcard_han.vcf", "???\t-\t5550018\r\n",
+     "perl_text_vcard_han.vcf:1: \"\347\216\213\345\260\217\346\230\216\": the name "
+     "\"\347\216\213\345\260\217\346\230\216\" is stored as \"???\" (code page 437 has no "
+     "\347\216\213, \345\260\217, \346\230\216)\n"
+     "perl_text_vcard_han.vcf:1: \"\347\216\213\345\260\217\346\230\216\": no address: stored as "
+     "\"-\"\n"
+     "perl_text_vcard_han.vcf:1: \"\347\216\213\345\260\217\346\230\216\": kept the number "
+     "5550018; left out n/a (other)\n"
+     "1 contact found: 0 stored exactly, 1 stored with losses, 0 left out\n"},
+    {"vobject_number_twice.vcf", "Carol Twice\t-\t5550018\r\n",
+     "vobject_number_twice.vcf:1: \"Carol Twice\": no address: stored as \"-\"\n"
+     "1 contact found: 0 stored exactly, 1 stored with losses, 0 left out\n"},
+    {"vobject_blanks.vcf", "Dora Base\t3 Low Rd, Hull\t5550018\r\n",
+     "vobject_blanks.vcf:1: \"Dora Base\": the blanks around the address (or its parts) are not "
+     "kept: stored as \"3 Low Rd, Hull\"\n"
+     "1 contact found: 0 stored exactly, 1 stored with losses, 0 left out\n"},
+    {"python_outlook_primary.csv", "Hana Ito\t9 Bay Rd, Kobe, 650\t5555270\r\n",
+     "1 contact found: 1 stored exactly, 0 stored with losses, 0 left out\n"},
+    {"charsets.vcf",
+     "???? ??????\t-\t5550018\r\nJo? Smith\t-\t5550019\r\nJane Doe\t1 Main St, Ripon\t5550020\r\n",
+     "charsets.vcf:1: \"\320\230\320\262\320\260\320\275 "
+     "\320\237\320\265\321\202\321\200\320\276\320\262\": the name "
+     "\"\320\230\320\262\320\260\320\275 \320\237\320\265\321\202\321\200\320\276\320\262\" is "
+     "stored as \"???? ??????\" (code page 437 has no \320\230, \320\262, \320\260, \320\275, "
+     "\320\237, \320\265, \321\202, \321\200)\n"
+     "charsets.vcf:1: \"\320\230\320\262\320\260\320\275 "
+     "\320\237\320\265\321\202\321\200\320\276\320\262\": no address: stored as \"-\"\n"
+     "charsets.vcf:6: \"Jo\357\277\275 Smith\": the name \"Jo\357\277\275 Smith\" is stored as "
+     "\"Jo? Smith\" (nothing here reads the character set \"X-NOWHERE\", so only its ASCII letters "
+     "are kept)\n"
+     "charsets.vcf:6: \"Jo\357\277\275 Smith\": no address: stored as \"-\"\n"
+     "3 contacts found: 1 stored exactly, 2 stored with losses, 0 left out\n"},
+    {"silent_drops.vcf", "Eve Label\t4 Quay St, Bristol\t5550021\r\nAgent Frank\t-\t5550022\r\n",
+     "silent_drops.vcf:7: \"Agent Frank\": no address: stored as \"-\"\n"
+     "silent_drops.vcf:7: \"Agent Frank\": the card inside it at line 11 is not read\n"
+     "silent_drops.vcf:7: \"Agent Frank\": line 18 is no property, so it is not read: \"broken "
+     "line\"\n"
+     "silent_drops.vcf: the table has no place for NOTE (1 contact)\n"
+     "2 contacts found: 1 stored exactly, 1 stored with losses, 0 left out\n"},
+    {"blanks.csv", "Ann Hill\t12 Hill St\t5550018\r\n",
+     "blanks.csv:2: \"Ann Hill\": the blanks around the name (or its parts) are not kept: stored "
+     "as \"Ann Hill\"\n"
+     "blanks.csv:2: \"Ann Hill\": the blanks around the address (or its parts) are not kept: "
+     "stored as \"12 Hill St\"\n"
+     "1 contact found: 0 stored exactly, 1 stored with losses, 0 left out\n"},
 };
 
 // The report without "addressbook: " and the samples' folder before each line.

@@ -162,13 +162,14 @@ TEST(ContactEntry, ThePreferredNumberIsKeptElseMobileHomeWorkOther) {
   }
   Contact many = contact_of("Ann", "", "");
   many.addresses = {{{"1 Work Rd"}, ValueKind::work}, {{"12 Hill St"}, ValueKind::home}};
-  many.addresses_not_kept = 3;
+  many.addresses_not_kept.by_kind[static_cast<std::size_t>(ValueKind::work)] = 2;
+  many.addresses_not_kept.by_kind[static_cast<std::size_t>(ValueKind::other)] = 1;
   const ContactEntry entry = entry_of_contact(many);
   EXPECT_EQ(entry.address, "12 Hill St");
   EXPECT_EQ(words(entry),
             (std::vector<std::string>{
                 "kept the home address \"12 Hill St\"; left out \"1 Work Rd\" (work), "
-                "and 3 more",
+                "and 3 more (2 work, 1 other)",
                 "no phone number: stored as 0"}));
 }
 

@@ -146,7 +146,7 @@ TEST(VcardReader, AHugeLineIsCutAndMarked) {
 
 TEST(VcardReader, BytesThatAreNotTextAreMarked) {
   const Read read = read_vcards(
-      "BEGIN:VCARD\r\nFN:A\xFF\xC3(\r\nADR;CHARSET=KOI8-R:;;\xF0;;;;\r\nTEL:1\r\nEND:VCARD\r\n", 4);
+      "BEGIN:VCARD\r\nFN:A\xFF\xC3(\r\nADR;CHARSET=UTF-8:;;\xF0;;;;\r\nTEL:1\r\nEND:VCARD\r\n", 4);
   ASSERT_EQ(read.contacts.size(), 1U);
   EXPECT_TRUE(read.contacts[0].name.invalid);
   EXPECT_EQ(read.contacts[0].name.text, "A\xEF\xBF\xBD\xEF\xBF\xBD(");
@@ -196,8 +196,8 @@ TEST(VcardReader, PropertiesWithoutAPlaceAreNamedOnce) {
   ASSERT_EQ(read.contacts.size(), 1U);
   const Contact& contact = read.contacts[0];
   EXPECT_EQ(contact.unplaced, (std::vector<std::string>{"EMAIL", "PHOTO", "X-ANDROID-CUSTOM"}));
-  EXPECT_EQ(contact.phones.size(), kKeptValues);
-  EXPECT_EQ(contact.phones.size() + contact.phones_not_kept, 3 * kKeptValues);
+  EXPECT_EQ(contact.phones.size(), kKeptValues + 1);
+  EXPECT_EQ(contact.phones.size() + contact.phones_not_kept.count(), 3 * kKeptValues);
 }
 
 TEST(VcardReader, ManyOfOnePropertyCrowdOutNoOther) {
@@ -213,8 +213,88 @@ TEST(VcardReader, ManyOfOnePropertyCrowdOutNoOther) {
   ASSERT_EQ(contact.addresses.size(), 1U);
   EXPECT_EQ(contact.addresses[0].text.text, "Hill");
   EXPECT_EQ(contact.addresses[0].kind, ValueKind::work);
-  EXPECT_EQ(contact.phones.size(), kKeptValues);
-  EXPECT_EQ(contact.phones.size() + contact.phones_not_kept, 5 * kKeptValues);
+  EXPECT_EQ(contact.phones.size(), kKeptValues + 1);
+  EXPECT_EQ(contact.phones.size() + contact.phones_not_kept.count(), 5 * kKeptValues);
+}
+
+}  // namespace
+}  // namespace addressbook
+
+namespace addressbook {
+namespace {
+
+// Every character set the system's iconv knows is read; one it does not is named, its ASCII
+// kept. Base64 text is decoded, and text a writer only named base64 is read as it is.
+TEST(VcardReader, ValuesAreReadInAnyCharacterSetTheSystemKnowsAndInBase64) {
+  struct Case {
+    std::string property;
+    std::string name;
+    std::string unread;  // the character set named as unread
+  };
+  const Case cases[] = {
+      {"N;CHARSET=KOI8-R;ENCODING=QUOTED-PRINTABLE:=F0=C5=D4=D2=CF=D7;=E9=D7=C1=CE",
+       "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2", ""},
+      {"FN;CHARSET=SHIFT_JIS:\x89\xA4", "\xE7\x8E\x8B", ""},
+      {"FN;CHARSET=GB2312:\xCD\xF5", "\xE7\x8E\x8B", ""},
+      {"FN;CHARSET=X-NOWHERE:Jo\xE9", "Jo\xEF\xBF\xBD", "X-NOWHERE"},
+      {"FN;CHARSET=X-NOWHERE:Jo", "Jo", ""},
+      {"FN;ENCODING=b:SmFuZSBEb2U=", "Jane Doe", ""},
+      {"FN;ENCODING=BASE64;CHARSET=KOI8-R:8MXU0s/X",
+       "\xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2", ""},
+      {"FN;ENCODING=base64:Dora Base", "Dora Base", ""},
+  };
+  for (const Case& c : cases) {
+    const Read read =
+        read_vcards("BEGIN:VCARD\r\nVERSION:2.1\r\n" + c.property + "\r\nEND:VCARD\r\n", 3);
+    ASSERT_EQ(read.contacts.size(), 1U) << c.property;
+    EXPECT_EQ(read.contacts[0].name.text, c.name) << c.property;
+    EXPECT_EQ(read.contacts[0].name.unread_character_set, c.unread) << c.property;
+  }
+}
+
+// The phone kept is the best of all, wherever it stands, and a text without digits is never
+// kept over a number.
+TEST(VcardReader, TheBestPhoneIsKeptWhereverItStands) {
+  std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTEL;TYPE=CELL:n/a\r\n";
+  for (int count = 0; count < 40; ++count)
+    card += "TEL;TYPE=WORK:55500" + std::to_string(10 + count) + "\r\n";
+  card += "TEL;TYPE=HOME,PREF:5559999\r\n";
+  for (int count = 0; count < 40; ++count)
+    card += "TEL:555" + std::to_string(1000 + count) + "\r\n";
+  const Read read = read_vcards(card + "END:VCARD\r\n", 11);
+  ASSERT_EQ(read.contacts.size(), 1U);
+  const Contact& contact = read.contacts[0];
+  EXPECT_EQ(kept_text(contact.phones), "5559999");
+  EXPECT_EQ(contact.phones.size() + contact.phones_not_kept.count(), 82U);
+  const Read no_digits = read_vcards(
+      "BEGIN:VCARD\r\nFN:Ann\r\nTEL;VALUE=uri;PREF=1:sip:ann@example.com\r\nTEL:5550018\r\nEND:"
+      "VCARD\r\n",
+      5);
+  ASSERT_EQ(no_digits.contacts.size(), 1U);
+  EXPECT_EQ(kept_text(no_digits.contacts[0].phones), "5550018");
+}
+
+// A street with a semicolon its writer left unescaped keeps it, and the country stays; a
+// 4.0 address given only as its printed label is that label.
+TEST(VcardReader, AddressesOfMorePartsOrOnlyALabelKeepAllTheirText) {
+  struct Case {
+    std::string property;
+    std::string address;
+  };
+  const Case cases[] = {
+      {"ADR;HOME:;;1 High St; Flat 2;Leeds;;LS1;UK", "1 High St; Flat 2, Leeds, LS1, UK"},
+      {"ADR:;;a;b;c;Leeds;;LS1;UK", "a;b;c, Leeds, LS1, UK"},
+      {"ADR;LABEL=\"4 Quay St\\nBristol\":;;;;;;", "4 Quay St, Bristol"},
+      {"ADR;LABEL=\"4 Quay St^nBristol\":;;;;;;", "4 Quay St, Bristol"},
+      {"ADR;LABEL=\"ignored\":;;5 Dock Rd;;;;", "5 Dock Rd"},
+  };
+  for (const Case& c : cases) {
+    const Read read = read_vcards(
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\n" + c.property + "\r\nEND:VCARD\r\n", 4);
+    ASSERT_EQ(read.contacts.size(), 1U) << c.property;
+    ASSERT_EQ(read.contacts[0].addresses.size(), 1U) << c.property;
+    EXPECT_EQ(read.contacts[0].addresses[0].text.text, c.address) << c.property;
+  }
 }
 
 }  // namespace

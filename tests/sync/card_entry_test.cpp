@@ -56,7 +56,8 @@ TEST(CardEntry, ARecordComesBackFromItsOwnCardButForBlanksAroundItsAddress) {
     };
     EXPECT_EQ(entry.record, (BookRecord{record.name, trimmed(record.address), record.phone}))
         << card;
-    EXPECT_TRUE(entry.losses.empty()) << card;
+    // Blanks the address loses are said, as every difference is.
+    EXPECT_EQ(entry.losses.empty(), trimmed(record.address) == record.address) << card;
   }
 }
 

@@ -25,7 +25,8 @@ enum class LossKind {
   leading_plus,
   leading_zero,
   phone_cut,
-  phone_part,  // only the digits up to the first other character are kept
+  phone_part,   // only the digits up to the first other character are kept
+  passed_over,  // text of the contact a reader could not read as any of its fields
 };
 
 struct Loss {
@@ -45,20 +46,19 @@ struct ContactEntry {
 };
 
 // Turns a contact into what the table can hold, by the table's own limits and phone
-// conversion: of several phones or addresses the one chosen_value picks; texts in code page
+// conversion: of several phones or addresses the one chosen_value picks, the same number or
+// address written twice counted once; texts in code page
 // 437 with the nearest letters for the ones it lacks and '?' where none is near, cut to their
 // limits; "-" for an empty name or address; the number the phone's digits make, 0 for none.
 // Nothing is printed: every difference is in the losses.
 ContactEntry entry_of_contact(const Contact& contact);
 
-// Which of several values a table entry keeps: the one marked most preferred, else the first
-// of the kind that comes first (mobile, home, work, other, fax, pager), else the first.
-// Values must not be empty.
-std::size_t chosen_value(const std::vector<ContactValue>& values);
-
 // An address written over several lines as one line: each line break (LF, CR LF or CR)
 // becomes a comma and a blank.
 std::string address_on_one_line(std::string_view text);
+
+// Whether a phone's text makes a number: a digit, after phone_digits and a sign.
+bool makes_number(std::string_view text);
 
 // The phone text without the blanks, dashes, dots and parentheses that people write between
 // digits, and without a "tel:" scheme; a leading minus sign before a digit stays.

@@ -52,6 +52,8 @@ class VcardReader {
   void process_line(std::string_view line);
   void property(std::string_view group, std::string_view name, std::string_view parameters,
                 std::string_view value);
+  // What a phone or an address property asks of a table entry, its text aside.
+  ContactValue standing(const Property& property) const;
   void begin_card();
   void end_card();
   void fail(std::size_t line, std::string message);
