@@ -41,7 +41,7 @@ int export_contacts(const ExportArguments& arguments, CommandStreams streams) {
   }
   streams.out.flush();
   if (!streams.out) {
-    say(streams.err, "the export could not be written to standard output");
+    say(streams.err, "cannot write standard output: " + write_failure(streams));
     return kStatusUsageOrFile;
   }
   int status = kStatusExact;

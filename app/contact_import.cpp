@@ -333,7 +333,7 @@ int import_contacts(const ImportArguments& arguments, CommandStreams streams,
     streams.out << records_of(table);
     streams.out.flush();
     if (!streams.out) {
-      say(streams, "the database could not be written to standard output");
+      say(streams, "cannot write standard output: " + write_failure(streams));
       return kStatusUsageOrFile;
     }
   } else {

@@ -22,6 +22,7 @@
 #include "app/subcommand.h"
 #include "console/backend/input_bytes.h"
 #include "console/backend/ncurses_terminal.h"
+#include "console/backend/output_bytes.h"
 #include "console/backend/piped_input.h"
 #include "console/clock.h"
 #include "console/program_exit.h"
@@ -73,8 +74,8 @@ bool written(std::ostream& stream) {
 
 // A status that says so when a message or an answer could not be written: the program's own
 // failure status, trouble, unless the status says worse already.
-int with_output_failures(int status, int trouble) {
-  const bool out_written = written(std::cout);
+int with_output_failures(int status, int trouble, std::ostream& out) {
+  const bool out_written = written(out);
   const bool err_written = written(std::cerr);
   return out_written && err_written ? status : std::max(status, trouble);
 }
@@ -146,24 +147,32 @@ int run_program(std::span<char*> argv, int& failure_status) {
   using namespace addressbook;
   const std::vector<std::string_view> arguments(argv.begin() + 1, argv.end());
   const CommandLine command_line = parse_command_line(arguments);
-  if (const auto status = answer_command_line(command_line, std::cout, std::cerr)) {
-    return with_output_failures(*status, kStatusUsageError);
+  // Answers and subcommands write standard output through a buffer that keeps why a write
+  // failed, so the failure is said with its reason; the address book's screens do not.
+  OutputBytes output_bytes(STDOUT_FILENO);
+  std::ostream output(&output_bytes);
+  if (const auto status = answer_command_line(command_line, output, std::cerr)) {
+    if (!written(output)) {
+      report(std::string("cannot write standard output: ") + std::strerror(output_bytes.error()));
+    }
+    return with_output_failures(*status, kStatusUsageError, output);
   }
   PosixFileOperations files;
   if (command_line.action == CommandLineAction::subcommand) {
     const std::string code_set = users_code_set();
-    InputBytes bytes(STDIN_FILENO);
-    std::istream input(&bytes);
-    CommandStreams streams{input, std::cout, std::cerr, code_set, &bytes.error()};
+    InputBytes input_bytes(STDIN_FILENO);
+    std::istream input(&input_bytes);
+    const CommandStreams streams{
+        input, output, std::cerr, code_set, &input_bytes.error(), &output_bytes.error()};
     return with_output_failures(run_subcommand(command_line.arguments, streams, files),
-                                kStatusUsageOrFile);
+                                kStatusUsageOrFile, output);
   }
   failure_status = kStatusEndOfInput;
   const AppSetup setup{host_path_of_drive_path(share_folder_of_executable(own_executable(argv[0])),
                                                kIntroductionPath),
                        files};
   const int status = isatty(STDIN_FILENO) == 0 ? run_scripted(setup) : run_on_terminal(setup);
-  return with_output_failures(status, kStatusEndOfInput);
+  return with_output_failures(status, kStatusEndOfInput, std::cout);
 }
 
 }  // namespace

@@ -43,6 +43,13 @@ std::string read_failure(const CommandStreams& streams) {
   return {};
 }
 
+std::string write_failure(const CommandStreams& streams) {
+  if (streams.out_error != nullptr && *streams.out_error != 0) {
+    return std::strerror(*streams.out_error);
+  }
+  return "the write failed";
+}
+
 int run_subcommand(const SubcommandArguments& arguments, CommandStreams streams,
                    FileOperations& files) {
   return std::visit(Runner{streams, files}, arguments);

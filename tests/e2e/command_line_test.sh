@@ -80,6 +80,10 @@ while IFS='|' read -r redirect words; do
     err) exec "$SC_BINARY" $words </dev/null >"$SC_OUT" 2>/dev/full ;;
   esac) || SC_STATUS=$?
   [ "$SC_STATUS" = 2 ] || sc_fail "'$words' with standard $redirect full ended with status $SC_STATUS"
+  if [ "$redirect" = out ]; then
+    grep -qx 'addressbook: cannot write standard output: No space left on device' "$SC_ERR" ||
+      sc_fail "'$words' did not say why standard output could not be written"
+  fi
 done <<'CASES'
 out|--help
 out|--version
