@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "files/file_identity.h"
 #include "files/random_name.h"
@@ -28,6 +32,14 @@ constexpr int kNameAttempts = 16;
 constexpr mode_t kNewFileMode = 0600;
 constexpr mode_t kPermissionBits = 07777;
 constexpr std::string_view kNewFilePrefix = ".addressbook-save-";
+// What syncs of earlier versions named the cards they had not finished.
+constexpr std::string_view kOldCardPrefix = ".addressbook-sync-";
+constexpr std::string_view kOldCardSuffix = ".tmp";
+constexpr std::size_t kReadPieceBytes = std::size_t{64} * 1024;
+constexpr mode_t kFolderMode = 0700;
+// A device that takes no bytes for this long, such as a terminal whose output is stopped, is
+// not waited for: signals are held while a save writes.
+constexpr std::chrono::seconds kLongestDeviceWait{5};
 
 std::error_code error_from(int number) {
   return {number, std::generic_category()};
@@ -51,23 +63,32 @@ SaveTarget::Kind kind_of(mode_t mode) {
 }
 
 // A link or a file another user could have planted to have a save go elsewhere, or to read
-// it: in a folder that is sticky and writable by all, owned by neither the user nor the
-// folder's owner. The system refuses to follow such a link when protected_symlinks is set,
-// and to open such a file for creating when protected_regular is; a save follows links
-// itself and never creates through an open, so it refuses both always.
+// it: in a folder that another user owns or that a group or all may write, owned by neither the
+// user nor the folder's owner, or a file with other names there, which another user could have
+// linked to a file of the user's. The system refuses some of these in sticky folders writable by
+// all when its protected_* settings are on; a save refuses them in every folder others may write,
+// whatever the settings.
 std::error_code refuse_planted(const fs::path& path, const struct stat& facts) {
   struct stat folder {};
   if (::stat(folder_of(path).c_str(), &folder) != 0) {
     return last_error();
   }
-  const bool open_to_all = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-  if (open_to_all && facts.st_uid != ::geteuid() && facts.st_uid != folder.st_uid) {
+  const bool others_may_write =
+      (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || folder.st_uid != ::geteuid();
+  if (!others_may_write) {
+    return {};
+  }
+  if (facts.st_uid != ::geteuid() && facts.st_uid != folder.st_uid) {
+    return error_from(EACCES);
+  }
+  if (S_ISREG(facts.st_mode) && facts.st_nlink > 1) {
     return error_from(EACCES);
   }
   return {};
 }
 
-// Makes a finished rename survive a crash; a folder that cannot be synced changes nothing.
+// Makes a finished rename or removal survive a crash; a folder that cannot be synced changes
+// nothing, since the file's own contents were flushed before.
 void sync_folder(const fs::path& folder) {
   const UniqueFd handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (handle.is_open()) {
@@ -158,16 +179,36 @@ std::error_code open_in_place(const SaveTarget& target, SaveFile& file) {
   return {};
 }
 
+// Until handle takes bytes, at most until deadline; timed_out after it.
+std::error_code wait_to_write(int handle, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return error_from(ETIMEDOUT);
+    }
+    struct pollfd wanted {
+      handle, POLLOUT, 0
+    };
+    const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));
+    if (ready > 0) {
+      return {};
+    }
+    if (ready < 0 && errno != EINTR) {
+      return last_error();
+    }
+  }
+}
+
 std::error_code open_device(const SaveTarget& target, SaveFile& file) {
   // A device that waits for something before it opens must not hang the dialog.
   UniqueFd handle(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!handle.is_open()) {
     return last_error();
   }
+  // It stays non-blocking: a write waits for it only so long.
   struct stat facts {};
-  const int flags = ::fcntl(handle.get(), F_GETFL);
-  if (::fstat(handle.get(), &facts) != 0 || flags < 0 ||
-      ::fcntl(handle.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (::fstat(handle.get(), &facts) != 0) {
     return last_error();
   }
   if (!S_ISCHR(facts.st_mode)) {
@@ -212,6 +253,7 @@ std::error_code PosixFileOperations::inspect(const fs::path& path, SaveTarget& t
         return last_error();
       }
       target = SaveTarget{current, SaveTarget::Kind::missing};
+      target.linked = hop > 0;
       return {};
     }
     if (S_ISREG(facts.st_mode) || S_ISLNK(facts.st_mode)) {
@@ -227,7 +269,9 @@ std::error_code PosixFileOperations::inspect(const fs::path& path, SaveTarget& t
                           facts.st_uid,
                           facts.st_gid,
                           static_cast<std::uint64_t>(facts.st_dev),
-                          static_cast<std::uint64_t>(facts.st_ino)};
+                          static_cast<std::uint64_t>(facts.st_ino),
+                          static_cast<std::uintmax_t>(std::max<off_t>(facts.st_size, 0)),
+                          hop > 0};
       return {};
     }
     if (hop == kMaxLinkHops) {
@@ -255,14 +299,18 @@ void PosixFileOperations::remove_leftovers(const fs::path& folder) {
   }
   listing_handle.release();  // the listing closes it
   while (const dirent* entry = ::readdir(listing)) {
-    if (std::string_view(entry->d_name).starts_with(kNewFilePrefix)) {
+    const std::string_view name(entry->d_name);
+    if (name.starts_with(kNewFilePrefix) ||
+        (name.starts_with(kOldCardPrefix) && name.ends_with(kOldCardSuffix))) {
       remove_if_dead(handle.get(), entry->d_name);
     }
   }
   ::closedir(listing);
 }
 
-std::error_code PosixFileOperations::read(const SaveTarget& target, std::string& bytes) {
+std::error_code PosixFileOperations::read(const SaveTarget& target, std::uintmax_t most,
+                                          const ReadPiece& piece) {
+  // A pipe or a device in its place must not hang the program, nor a link lead it elsewhere.
   const UniqueFd handle(
       ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (!handle.is_open()) {
@@ -275,10 +323,20 @@ std::error_code PosixFileOperations::read(const SaveTarget& target, std::string&
   if (!S_ISREG(facts.st_mode)) {
     return error_from(EINVAL);
   }
-  bytes.resize(static_cast<std::size_t>(facts.st_size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = ::read(handle.get(), bytes.data() + done, bytes.size() - done);
+  if (target.inode != 0 && (static_cast<std::uint64_t>(facts.st_dev) != target.device ||
+                            static_cast<std::uint64_t>(facts.st_ino) != target.inode)) {
+    return error_from(ESTALE);  // replaced since it was inspected
+  }
+  // Its length is a claim, not a size to allocate: it only bounds what is read.
+  const auto length = static_cast<std::uintmax_t>(std::max<off_t>(facts.st_size, 0));
+  if (length > most) {
+    return error_from(EFBIG);
+  }
+  std::vector<char> chunk(kReadPieceBytes);
+  std::uintmax_t unread = length;
+  while (unread > 0) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(unread, chunk.size()));
+    const ssize_t count = ::read(handle.get(), chunk.data(), wanted);
     if (count < 0 && errno == EINTR) {
       continue;
     }
@@ -286,12 +344,32 @@ std::error_code PosixFileOperations::read(const SaveTarget& target, std::string&
       return last_error();
     }
     if (count == 0) {
-      bytes.resize(done);  // cut short by another program since it was measured
-      break;
+      break;  // cut short by another program since it was measured
     }
-    done += static_cast<std::size_t>(count);
+    unread -= static_cast<std::uintmax_t>(count);
+    piece(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
   }
   return {};
+}
+
+std::error_code PosixFileOperations::list(const fs::path& folder, std::vector<std::string>& names) {
+  UniqueFd handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  DIR* listing = handle.is_open() ? ::fdopendir(handle.get()) : nullptr;
+  if (listing == nullptr) {
+    return last_error();
+  }
+  handle.release();  // the listing closes it
+  names.clear();
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") {
+      names.emplace_back(name);
+    }
+  }
+  const std::error_code error = errno != 0 ? last_error() : std::error_code();
+  ::closedir(listing);
+  return error;
 }
 
 std::error_code PosixFileOperations::open(const SaveTarget& target, OpenPurpose purpose,
@@ -329,12 +407,19 @@ std::error_code PosixFileOperations::write(SaveFile& file, std::uintmax_t offset
                                            std::string_view bytes) {
   auto position = static_cast<off_t>(offset);
   bool positioned = true;
+  const auto deadline = std::chrono::steady_clock::now() + kLongestDeviceWait;
   while (!bytes.empty()) {
     const ssize_t count = positioned
                               ? ::pwrite(file.handle.get(), bytes.data(), bytes.size(), position)
                               : ::write(file.handle.get(), bytes.data(), bytes.size());
     if (count < 0) {
       if (errno == EINTR) {
+        continue;
+      }
+      if (errno == EAGAIN) {
+        if (const std::error_code error = wait_to_write(file.handle.get(), deadline)) {
+          return error;
+        }
         continue;
       }
       // A device such as a terminal has no positions.
@@ -395,6 +480,24 @@ std::error_code PosixFileOperations::rename(const fs::path& from, const fs::path
   }
   sync_folder(folder_of(to));
   return {};
+}
+
+std::error_code PosixFileOperations::make_folder(const fs::path& path) {
+  if (::mkdir(path.c_str(), kFolderMode) == 0) {
+    return {};
+  }
+  if (errno != EEXIST) {
+    return last_error();
+  }
+  struct stat facts {};
+  if (::stat(path.c_str(), &facts) != 0) {
+    return last_error();
+  }
+  return S_ISDIR(facts.st_mode) ? std::error_code() : error_from(ENOTDIR);
+}
+
+void PosixFileOperations::flush_folder(const fs::path& folder) {
+  sync_folder(folder);
 }
 
 std::error_code PosixFileOperations::remove(const fs::path& path) {

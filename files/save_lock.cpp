@@ -137,47 +137,155 @@ std::error_code take_own_turn(std::span<const LockPlace> places, const fs::path&
   return {};
 }
 
-// The book itself locked for writing, which only a user who may write it can do: readers can
-// hold only read locks, which saves never take and never wait for. Its own description holds
-// the lock, so no other handle of the file that the save opens and closes lets it go. A new
-// file renamed over the book meanwhile is the one to lock.
-std::error_code take_book_turn(const fs::path& book, Clock::time_point deadline, UniqueFd& held) {
-  const Try result = keep_trying(deadline, [&] {
-    UniqueFd file(::open(book.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+// Locks the whole of file for writing, for as long as its own description stays open, and
+// hands it to held. Again when the name now leads to another file: the file locked is not the
+// one every other save opens.
+Try lock_whole(UniqueFd& file, const fs::path& path, UniqueFd& held, bool& by_reader) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::fcntl(file.get(), F_OFD_SETLK, &whole) == 0) {
     struct stat opened {};
-    if (!file.is_open() || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    struct stat named {};
+    if (::fstat(file.get(), &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      held = std::move(file);
+      return Try::taken;
+    }
+    return Try::again;
+  }
+  if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+    return Try::failed;  // a file system that keeps no locks
+  }
+  struct flock holder {};
+  holder.l_type = F_WRLCK;
+  holder.l_whence = SEEK_SET;
+  by_reader = ::fcntl(file.get(), F_OFD_GETLK, &holder) == 0 && holder.l_type == F_RDLCK;
+  return Try::busy;
+}
+
+// The permissions of a book's turn file: a class of users may open it only where it may write
+// the book, so a user who may only read the book can neither take the turn nor keep it.
+mode_t turn_mode(const SaveTarget& book) {
+  const auto bits = static_cast<mode_t>(book.permissions);
+  mode_t mode = S_IRUSR | S_IWUSR;
+  if ((bits & S_IWGRP) != 0) {
+    mode |= S_IRGRP | S_IWGRP;
+  }
+  if ((bits & S_IWOTH) != 0) {
+    mode |= S_IROTH | S_IWOTH;
+  }
+  return mode;
+}
+
+// A turn file as a save makes it: a regular file with one name, of the user or of the book's
+// owner, that opens to no class of users the book does not let write.
+bool is_trusted_turn(const struct stat& facts, const SaveTarget& book) {
+  if (!S_ISREG(facts.st_mode) || facts.st_nlink != 1 ||
+      (facts.st_uid != ::geteuid() && facts.st_uid != book.owner)) {
+    return false;
+  }
+  const mode_t wider = (facts.st_mode & 07777) & ~turn_mode(book);
+  const bool group_open = (facts.st_mode & (S_IRGRP | S_IWGRP)) != 0;
+  return wider == 0 && (!group_open || facts.st_gid == book.group);
+}
+
+// Makes the turn file whole under a new name, then gives it its name unless another save gave
+// one first: no save ever opens one that is still open to readers. Where the book's group
+// cannot be given, the group gets no access.
+std::error_code make_turn_file(PosixFileOperations& files, const SaveTarget& book,
+                               const fs::path& path) {
+  SaveFile made;
+  if (const std::error_code error =
+          files.open(SaveTarget{path, SaveTarget::Kind::missing}, OpenPurpose::replacement, made)) {
+    return error;
+  }
+  mode_t mode = turn_mode(book);
+  struct stat facts {};
+  if (::fchown(made.handle.get(), static_cast<uid_t>(-1), book.group) != 0 ||
+      ::fstat(made.handle.get(), &facts) != 0 || facts.st_gid != book.group) {
+    mode &= ~static_cast<mode_t>(S_IRWXG);
+  }
+  std::error_code error;
+  if (::fchmod(made.handle.get(), mode) != 0) {
+    error = {errno, std::generic_category()};
+  }
+  if (const std::error_code closed = files.close(made); !error) {
+    error = closed;
+  }
+  if (!error) {
+    error = files.rename(made.path, path, false);
+    if (error == std::errc::file_exists) {
+      error.clear();
+    }
+  }
+  if (error) {
+    files.remove(made.path);
+  }
+  return error;
+}
+
+// Whether a group or all may write the book, so that its writers need a turn of their own that
+// no reader can take.
+bool is_shared(const SaveTarget& book) {
+  return (static_cast<mode_t>(book.permissions) & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The turn of a book's writers. A book that others may write has a turn file beside it,
+// ".NAME.lock", which only those who may write the book may open, locked for writing; it stays
+// there. A book only its owner may write, or one in a folder where no turn file is and none can
+// be made, is itself locked for writing: a reader's lock on it is passed over when the user's
+// own turn is held, as no other writer is then under way, and waited for otherwise, so a save
+// never goes on without a turn that a reader took away.
+std::error_code take_book_turn(PosixFileOperations& files, const SaveTarget& book, bool own_turn,
+                               Clock::time_point deadline, UniqueFd& held) {
+  const fs::path turn = turn_file_of(book.path);
+  bool made = false;
+  bool untrusted = false;
+  bool by_reader = false;
+  const Try result = keep_trying(deadline, [&] {
+    if (is_shared(book)) {
+      UniqueFd file(::open(turn.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+      if (!file.is_open() && errno == ENOENT && !made) {
+        made = true;
+        if (!make_turn_file(files, book, turn)) {
+          return Try::again;
+        }
+      } else if (file.is_open()) {
+        struct stat facts {};
+        if (::fstat(file.get(), &facts) != 0 || !is_trusted_turn(facts, book)) {
+          untrusted = true;
+          return Try::failed;
+        }
+        return lock_whole(file, turn, held, by_reader);
+      } else if (errno == ELOOP) {
+        untrusted = true;
+        return Try::failed;
+      }
+    }
+    UniqueFd whole(
+        ::open(book.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (!whole.is_open() || ::fstat(whole.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
       return Try::failed;  // gone or not writable: the save finds out
     }
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (::fcntl(file.get(), F_OFD_SETLK, &whole) == 0) {
-      struct stat named {};
-      if (::lstat(book.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-          named.st_ino == opened.st_ino) {
-        held = std::move(file);
-        return Try::taken;
-      }
-      return Try::again;
-    }
-    if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
-      return Try::failed;  // a file system that keeps no locks
-    }
-    struct flock holder {};
-    holder.l_type = F_WRLCK;
-    holder.l_whence = SEEK_SET;
-    if (::fcntl(file.get(), F_OFD_GETLK, &holder) == 0 && holder.l_type == F_RDLCK) {
-      return Try::failed;  // a reader's lock, not a save's
-    }
-    return Try::busy;
+    const Try locked = lock_whole(whole, book.path, held, by_reader);
+    return locked == Try::busy && by_reader && own_turn ? Try::failed : locked;
   });
   if (result == Try::busy) {
     return std::make_error_code(std::errc::operation_would_block);
+  }
+  if (untrusted) {
+    return std::make_error_code(std::errc::permission_denied);
   }
   return {};
 }
 
 }  // namespace
+
+fs::path turn_file_of(const fs::path& book) {
+  return folder_of(book) / ("." + book.filename().string() + ".lock");
+}
 
 std::vector<LockPlace> lock_places_of(const char* runtime_folder, uid_t user, const char* home) {
   std::vector<LockPlace> places;
@@ -219,7 +327,7 @@ std::error_code PosixFileOperations::lock(const SaveTarget& target, SaveLock& he
     return error;
   }
   if (target.kind == SaveTarget::Kind::regular_file) {
-    return take_book_turn(target.path, deadline, held.book_turn);
+    return take_book_turn(*this, target, held.own_turn.held(), deadline, held.book_turn);
   }
   return {};
 }

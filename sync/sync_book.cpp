@@ -1,9 +1,7 @@
 #include "sync/sync_book.h"
 
-#include <fcntl.h>
+#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,7 +13,7 @@
 #include "dbfile/save_file.h"
 #include "exchange/sha1.h"
 #include "files/held_signals.h"
-#include "files/unique_fd.h"
+#include "files/new_file.h"
 #include "model/entry_table.h"
 #include "sync/card_entry.h"
 #include "sync/card_folder.h"
@@ -29,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr mode_t kStateMode = 0600;
 constexpr std::string_view kNothingWritten = "; nothing was written";
 // The first line of the book as a sync is to leave it, written before its state: the digests
 // of that state's bytes and of the book as it was before.
@@ -79,8 +76,8 @@ class BookSync {
         turn_(files) {}
 
   SyncResult run() {
-    if (!take_turn() || !read_state() || !finish_last_sync() || !read_book() || !open_folder() ||
-        !read_folder() || !nothing_emptied()) {
+    if (!take_turn() || !book_writable() || !read_state() || !finish_last_sync() || !read_book() ||
+        !open_folder() || !read_folder() || !nothing_emptied()) {
       return failed();
     }
     SyncState last = state_;
@@ -90,6 +87,9 @@ class BookSync {
       return failed();
     }
     SyncResult result;
+    for (const SkippedCard& card : skipped_) {
+      result.lines.push_back(SyncLine{shown_card(card.name) + ": ", card.why + "; skipped"});
+    }
     for (const SyncNote& note : plan.notes) {
       result.lines.push_back(
           SyncLine{(note.file.empty() ? folder_shown_ : shown_card(note.file)) + ": ", note.text});
@@ -188,6 +188,10 @@ class BookSync {
     if (target.kind != SaveTarget::Kind::regular_file) {
       return fail(database_ + ": is not a database file" + std::string(kNothingWritten));
     }
+    if (target.size > kMostBookBytes) {
+      return fail(database_ + ": is larger than 64 MiB, more than a database file holds" +
+                  std::string(kNothingWritten));
+    }
     auto table = std::make_unique<EntryTable>();
     const TableLoad load = load_table(database_, *table);
     if (!load.opened) {
@@ -222,15 +226,45 @@ class BookSync {
     return true;
   }
 
+  // Before any card is written: a sync that could not save its book would leave the folder
+  // changed for nothing.
+  bool book_writable() {
+    if (const std::error_code error = check_writable(turn_.book())) {
+      return fail(database_ + ": cannot write the database file (" + reason(error) + ")" +
+                  std::string(kNothingWritten));
+    }
+    return true;
+  }
+
   bool read_state() {
     SaveTarget target;
     std::error_code error = files_.inspect(state_path_, target);
-    if (!error && target.kind == SaveTarget::Kind::missing) {
+    if (!error && target.kind == SaveTarget::Kind::missing && !target.linked) {
       return true;
     }
     state_found_ = true;
+    // Another user who could write it could make the next sync empty the book and the folder,
+    // or read what this one writes into it.
+    if (!error && (target.linked || target.kind != SaveTarget::Kind::regular_file ||
+                   target.owner != ::geteuid() || target.links != 1 ||
+                   (target.permissions & (fs::perms::group_write | fs::perms::others_write)) !=
+                       fs::perms::none)) {
+      return fail(state_path_.string() +
+                  ": is not a state file of this user's alone (a link, not a regular file, "
+                  "another user's, or writable by others), so it cannot be trusted" +
+                  std::string(kNothingWritten) + " (remove it to sync afresh: what already " +
+                  "agrees is paired up again)");
+    }
     if (!error) {
-      error = files_.read(target, state_bytes_);
+      state_bytes_.clear();
+      error = files_.read(target, kMostStateBytes,
+                          [&](std::string_view piece) { state_bytes_.append(piece); });
+    }
+    if (error == std::errc::file_too_large) {
+      return fail(state_path_.string() +
+                  ": is larger than 16 MiB, more than a state file holds, so it was not read" +
+                  std::string(kNothingWritten) +
+                  " (remove it to sync afresh: what already agrees is paired up again)");
     }
     if (error) {
       return fail(state_path_.string() + ": the state of the last sync cannot be read (" +
@@ -275,12 +309,19 @@ class BookSync {
                     " (remove " + state_path_.string() +
                     (synced == 1 ? " to write it" : " to write them") + " there afresh)");
       }
-      if (const std::error_code made = CardFolder::make(path)) {
+      if (const std::error_code made = CardFolder::make(files_, path)) {
         return fail(folder_shown_ + ": cannot make the folder (" + reason(made) + ")" +
                     std::string(kNothingWritten));
       }
     }
-    std::optional<CardFolder> opened = CardFolder::open(path, error);
+    std::optional<CardFolder> opened = CardFolder::open(files_, path, error);
+    if (!opened && error == std::errc::operation_not_permitted) {
+      return fail(folder_shown_ +
+                  ": another user owns the folder or others may write it, so its cards cannot "
+                  "be trusted" +
+                  std::string(kNothingWritten) +
+                  " (sync a folder of your own that only you may write)");
+    }
     if (!opened) {
       return fail(folder_shown_ + ": cannot open the folder (" + reason(error) + ")" +
                   std::string(kNothingWritten));
@@ -291,13 +332,18 @@ class BookSync {
 
   bool read_folder() {
     std::vector<std::string> names;
-    if (const std::error_code error = folder_->card_names(names)) {
+    if (const std::error_code error = folder_->card_names(names, skipped_)) {
       return fail(folder_shown_ + ": cannot list the folder (" + reason(error) + ")" +
                   std::string(kNothingWritten));
     }
     for (const std::string& name : names) {
       CardFile file;
       if (const std::error_code error = folder_->read(name, file)) {
+        if (error == std::errc::file_too_large) {
+          return fail(shown_card(name) +
+                      ": is larger than 16 MiB, more than a card file holds, so it was not read" +
+                      std::string(kNothingWritten));
+        }
         return fail(shown_card(name) + ": cannot read the card (" + reason(error) + ")" +
                     std::string(kNothingWritten));
       }
@@ -437,11 +483,9 @@ class BookSync {
   // An empty state file, only for the user, before anything else is written: no state is the
   // state before a first sync, and a folder where none can be made stops the sync untouched.
   bool make_state_file() {
-    const UniqueFd handle(::open(state_path_.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kStateMode));
-    if (!handle.is_open()) {
-      return fail(state_path_.string() + ": cannot make the state file (" +
-                  std::string(std::strerror(errno)) + ")" + std::string(kNothingWritten));
+    if (const std::error_code error = write_new_file(files_, state_path_, "")) {
+      return fail(state_path_.string() + ": cannot make the state file (" + reason(error) + ")" +
+                  std::string(kNothingWritten));
     }
     return true;
   }
@@ -457,10 +501,7 @@ class BookSync {
     if (!plan.removals.empty() && !remove_cards(plan)) {
       return false;
     }
-    if (const std::error_code error = folder_->flush()) {
-      return fail(folder_shown_ + ": the folder could not be flushed to the disk (" +
-                  reason(error) + "); the book is as it was, and the next sync carries on");
-    }
+    folder_->flush();
     return true;
   }
 
@@ -506,6 +547,7 @@ class BookSync {
   std::string folder_in_state_;  // the folder as the state names it
   std::optional<CardFolder> folder_;
   std::vector<FolderCard> cards_;
+  std::vector<SkippedCard> skipped_;
 };
 
 }  // namespace

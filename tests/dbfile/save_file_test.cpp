@@ -194,7 +194,7 @@ TEST_F(SaveDatabase, DanglingLinkCreatesItsTarget) {
 
 // As the system does for an ordinary open: a link in a folder where anyone may make one is
 // followed only when the user or the folder's owner made it.
-TEST_F(SaveDatabase, LinkAnotherUserPlantedInAStickyFolderIsRefused) {
+TEST_F(SaveDatabase, LinkAnotherUserPlantedInAFolderOthersMayWriteIsRefused) {
   struct Case {
     const char* what;
     mode_t folder_mode;
@@ -208,8 +208,10 @@ TEST_F(SaveDatabase, LinkAnotherUserPlantedInAStickyFolderIsRefused) {
       {"another user's, sticky and writable by all", 01777, me, other, false},
       {"the user's own", 01777, me, me, true},
       {"the folder owner's", 01777, other, other, true},
-      {"another user's, not sticky", 0777, me, other, true},
-      {"another user's, sticky but not writable by all", 01775, me, other, true},
+      {"another user's, not sticky", 0777, me, other, false},
+      {"another user's, sticky but writable by the group only", 01775, me, other, false},
+      {"another user's, in a group's folder", 02770, me, other, false},
+      {"another user's, in a folder only the user may write", 0755, me, other, true},
   };
   const fs::path target = folder_ / "mine.txt";
   const fs::path shared = folder_ / "shared";
@@ -246,7 +248,7 @@ TEST_F(SaveDatabase, LinkAnotherUserPlantedInAStickyFolderIsRefused) {
 
 // A file made in advance under the name a save will use, for it to write what another user
 // can read, is refused alike.
-TEST_F(SaveDatabase, FileAnotherUserPlantedInAStickyFolderIsRefused) {
+TEST_F(SaveDatabase, FileAnotherUserPlantedInAFolderOthersMayWriteIsRefused) {
   if (!running_as_root()) {
     GTEST_SKIP() << "only root may give a file to another user";
   }
@@ -261,7 +263,9 @@ TEST_F(SaveDatabase, FileAnotherUserPlantedInAStickyFolderIsRefused) {
       {"another user's, sticky and writable by all", 01777, 0, 65534, false},
       {"the folder owner's", 01777, 65534, 65534, true},
       {"the user's own", 01777, 65534, 0, true},
-      {"another user's, not sticky", 0777, 0, 65534, true},
+      {"another user's, not sticky", 0777, 0, 65534, false},
+      {"another user's, in a group's folder", 02770, 0, 65534, false},
+      {"another user's, in a folder only the user may write", 0755, 0, 65534, true},
   };
   const fs::path shared = folder_ / "shared";
   const fs::path path = shared / "book.txt";

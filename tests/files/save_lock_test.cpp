@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dbfile/save_file.h"
@@ -124,6 +125,115 @@ TEST(OwnLock, SavesOfANewBookByTheSameUserTakeTurns) {
   EXPECT_EQ(read_bytes(book), "Ann\tHill\t5551234\r\n");
   // Each lock file goes with its lock.
   EXPECT_TRUE(fs::is_empty(locks / "locks"));
+}
+
+struct flock whole_file(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat facts {};
+  EXPECT_EQ(::lstat(path.c_str(), &facts), 0) << path;
+  return facts.st_mode & 07777;
+}
+
+// The writers' turn alone: without a place for the user's own turn.
+class BookTurn : public ::testing::Test {
+ protected:
+  SaveTarget target() {
+    SaveTarget found;
+    EXPECT_FALSE(first_.inspect(book_, found));
+    return found;
+  }
+
+  const std::vector<LockPlace> no_places_;
+  PosixFileOperations first_{no_places_};
+  PosixFileOperations second_{no_places_};
+  TempFolder folder_;
+  fs::path book_ = folder_ / "book.txt";
+};
+
+// A group may write the book: its writers take turns by a file only they may open, so the read
+// lock of a user who may only read the book neither lets two saves in at once nor keeps one out.
+TEST_F(BookTurn, AReaderCanNeitherSwitchOffNorBlockTheWritersTurns) {
+  write_bytes(book_, "Old\tFile\t1\r\n");
+  ASSERT_EQ(::chmod(book_.c_str(), 0664), 0);
+  const UniqueFd reader(::open(book_.c_str(), O_RDONLY | O_CLOEXEC));
+  struct flock read_lock = whole_file(F_RDLCK);
+  ASSERT_EQ(::fcntl(reader.get(), F_OFD_SETLK, &read_lock), 0);
+
+  SaveLock held;
+  ASSERT_FALSE(first_.lock(target(), held));
+  EXPECT_EQ(mode_of(turn_file_of(book_)), 0660U);
+  SaveLock waiting;
+  EXPECT_EQ(second_.lock(target(), waiting), std::errc::operation_would_block);
+  held = SaveLock{};
+  EXPECT_FALSE(second_.lock(target(), waiting));
+}
+
+// Only its owner may write the book: the book itself is locked, and where the user's own turn
+// is not held either, a reader's lock makes the save wait and fail rather than go on unguarded.
+TEST_F(BookTurn, WithoutAnyTurnToHaveTheSaveDoesNotGoOn) {
+  write_bytes(book_, "Old\tFile\t1\r\n");
+  ASSERT_EQ(::chmod(book_.c_str(), 0644), 0);
+  const UniqueFd reader(::open(book_.c_str(), O_RDONLY | O_CLOEXEC));
+  struct flock read_lock = whole_file(F_RDLCK);
+  ASSERT_EQ(::fcntl(reader.get(), F_OFD_SETLK, &read_lock), 0);
+  SaveLock held;
+  EXPECT_EQ(first_.lock(target(), held), std::errc::operation_would_block);
+  EXPECT_FALSE(fs::exists(turn_file_of(book_)));
+}
+
+// A turn file that opens to more users than may write the book is not the writers' own.
+TEST_F(BookTurn, ATurnFileOpenToReadersIsRefused) {
+  write_bytes(book_, "Old\tFile\t1\r\n");
+  ASSERT_EQ(::chmod(book_.c_str(), 0664), 0);
+  for (const mode_t planted : {0666U, 0664U}) {
+    fs::remove(turn_file_of(book_));
+    write_bytes(turn_file_of(book_), "");
+    ASSERT_EQ(::chmod(turn_file_of(book_).c_str(), planted), 0);
+    SaveLock held;
+    EXPECT_EQ(first_.lock(target(), held), std::errc::permission_denied) << planted;
+  }
+  fs::remove(turn_file_of(book_));
+  fs::create_symlink(book_, turn_file_of(book_));
+  SaveLock held;
+  EXPECT_EQ(first_.lock(target(), held), std::errc::permission_denied);
+}
+
+// Two writers of a group's book append at once while a reader holds its lock: none of the
+// records may go missing.
+TEST_F(BookTurn, AppendsOfTwoWritersBesideAReaderAllArrive) {
+  write_bytes(book_, "");
+  ASSERT_EQ(::chmod(book_.c_str(), 0664), 0);
+  const UniqueFd reader(::open(book_.c_str(), O_RDONLY | O_CLOEXEC));
+  struct flock read_lock = whole_file(F_RDLCK);
+  ASSERT_EQ(::fcntl(reader.get(), F_OFD_SETLK, &read_lock), 0);
+  constexpr int kRounds = 50;
+  const auto append_rows = [&](char letter) {
+    PosixFileOperations files{no_places_};
+    EntryTable table;
+    fill_table(table, {{std::string(1, letter), "Row", 1}});
+    for (int round = 0; round < kRounds; ++round) {
+      EXPECT_EQ(save_database(files, table, book_.string(), SaveMode::append), SaveOutcome::saved);
+    }
+  };
+  std::thread first(append_rows, 'A');
+  std::thread second(append_rows, 'B');
+  first.join();
+  second.join();
+  const std::string bytes = read_bytes(book_);
+  for (const std::string record : {"A\tRow\t1\r\n", "B\tRow\t1\r\n"}) {
+    std::size_t found = 0;
+    for (std::size_t at = bytes.find(record); at != std::string::npos;
+         at = bytes.find(record, at + 1)) {
+      ++found;
+    }
+    EXPECT_EQ(found, static_cast<std::size_t>(kRounds)) << record;
+  }
 }
 
 }  // namespace

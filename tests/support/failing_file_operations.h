@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "files/posix_file_operations.h"
 
@@ -22,7 +23,9 @@ enum class Step {
   cut_back,
   flush,
   close,
-  rename
+  rename,
+  list,
+  remove
 };
 
 inline const char* name_of(Step step) {
@@ -47,6 +50,10 @@ inline const char* name_of(Step step) {
       return "close";
     case Step::rename:
       return "rename";
+    case Step::list:
+      return "list";
+    case Step::remove:
+      return "remove";
   }
   return "?";
 }
@@ -76,11 +83,20 @@ class FailingFileOperations final : public FileOperations {
   void remove_leftovers(const std::filesystem::path& folder) override {
     real_.remove_leftovers(folder);
   }
-  std::error_code read(const SaveTarget& target, std::string& bytes) override {
+  using FileOperations::read;
+  std::error_code read(const SaveTarget& target, std::uintmax_t most,
+                       const ReadPiece& piece) override {
     if (fails(Step::read)) {
       return failure();
     }
-    return real_.read(target, bytes);
+    return real_.read(target, most, piece);
+  }
+  std::error_code list(const std::filesystem::path& folder,
+                       std::vector<std::string>& names) override {
+    if (fails(Step::list)) {
+      return failure();
+    }
+    return real_.list(folder, names);
   }
   std::error_code open(const SaveTarget& target, OpenPurpose purpose, SaveFile& file) override {
     if (fails(Step::open)) {
@@ -130,7 +146,16 @@ class FailingFileOperations final : public FileOperations {
     }
     return real_.rename(from, to, may_replace);
   }
-  std::error_code remove(const std::filesystem::path& path) override { return real_.remove(path); }
+  std::error_code remove(const std::filesystem::path& path) override {
+    if (fails(Step::remove)) {
+      return failure();
+    }
+    return real_.remove(path);
+  }
+  std::error_code make_folder(const std::filesystem::path& path) override {
+    return real_.make_folder(path);
+  }
+  void flush_folder(const std::filesystem::path& folder) override { real_.flush_folder(folder); }
 
   // How many times step was called.
   int calls() const { return calls_; }

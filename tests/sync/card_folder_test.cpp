@@ -1,6 +1,8 @@
 #include "sync/card_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "exchange/sha1.h"
+#include "files/posix_file_operations.h"
 #include "tests/dbfile/temp_folder.h"
 
 namespace addressbook::testing {
@@ -30,15 +33,18 @@ class CardFolderTest : public ::testing::Test {
  protected:
   CardFolder open() {
     std::error_code error;
-    std::optional<CardFolder> folder = CardFolder::open(folder_.path(), error);
+    std::optional<CardFolder> folder = CardFolder::open(files_, folder_.path(), error);
     EXPECT_TRUE(folder) << error.message();
     return std::move(*folder);
   }
 
+  PosixFileOperations files_;
   TempFolder folder_;
 };
 
-TEST_F(CardFolderTest, ListsTheCardFilesAsVdirsyncerDoes) {
+// Links are skipped, as any file that is not a regular one: read as the user, a link could bring
+// a file of the user's that others may not read into the book.
+TEST_F(CardFolderTest, ListsTheCardFilesAsVdirsyncerDoesAndSkipsLinks) {
   for (const char* name : {"b.vcf", "a.vcf", ".hidden.vcf", "b.VCF", "notes.txt",
                            ".addressbook-sync-0123456789abcdef.tmp", "vcf"}) {
     write_bytes(folder_ / name, kCard);
@@ -48,8 +54,15 @@ TEST_F(CardFolderTest, ListsTheCardFilesAsVdirsyncerDoes) {
   fs::create_symlink(folder_ / "gone", folder_ / "dangling.vcf");
   ASSERT_EQ(::mkfifo((folder_ / "pipe.vcf").c_str(), 0600), 0);
   std::vector<std::string> names;
-  ASSERT_FALSE(open().card_names(names));
-  EXPECT_EQ(names, (std::vector<std::string>{".hidden.vcf", "a.vcf", "b.vcf", "link.vcf"}));
+  std::vector<SkippedCard> skipped;
+  ASSERT_FALSE(open().card_names(names, skipped));
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden.vcf", "a.vcf", "b.vcf"}));
+  std::vector<std::string> said;
+  for (const SkippedCard& card : skipped) said.push_back(card.name + " " + card.why);
+  EXPECT_EQ(said, (std::vector<std::string>{"dangling.vcf is a symbolic link, not a card file",
+                                            "folder.vcf is not a regular file",
+                                            "link.vcf is a symbolic link, not a card file",
+                                            "pipe.vcf is not a regular file"}));
 }
 
 TEST_F(CardFolderTest, ReadGivesTheDigestOfTheWholeFileAndItsOneCard) {
@@ -95,7 +108,7 @@ TEST_F(CardFolderTest, ANewCardAppearsWholeUnderItsNameOnlyForTheUser) {
   EXPECT_EQ(folder.write_new("ann-1.vcf", "other"), std::errc::file_exists);
   EXPECT_EQ(read_bytes(folder_ / "ann-1.vcf"), kCard);
   EXPECT_EQ(folder_.names(), std::vector<std::string>{"ann-1.vcf"});
-  EXPECT_FALSE(folder.flush());
+  folder.flush();
 }
 
 TEST_F(CardFolderTest, ACardIsRemovedOnlyAsItWasRead) {
@@ -112,29 +125,35 @@ TEST_F(CardFolderTest, ACardIsRemovedOnlyAsItWasRead) {
 
 TEST_F(CardFolderTest, AMissingFolderIsMadeWithItsParentsOnlyForTheUser) {
   const fs::path path = folder_ / "contacts" / "book";
-  ASSERT_FALSE(CardFolder::make(path));
+  ASSERT_FALSE(CardFolder::make(files_, path));
   EXPECT_EQ(mode_of(folder_ / "contacts"), 0700U);
   EXPECT_EQ(mode_of(path), 0700U);
-  EXPECT_FALSE(CardFolder::make(path));  // already there
+  EXPECT_FALSE(CardFolder::make(files_, path));  // already there
   write_bytes(folder_ / "file", "x");
-  EXPECT_EQ(CardFolder::make(folder_ / "file"), std::errc::not_a_directory);
+  EXPECT_EQ(CardFolder::make(files_, folder_ / "file"), std::errc::not_a_directory);
 }
 
-TEST_F(CardFolderTest, OnlyTheUsersOwnUnfinishedCardsAreRemoved) {
-  for (const char* name : {".addressbook-sync-0123456789abcdef.tmp", ".addressbook-sync-x.tmp",
-                           "keep.vcf", ".addressbook-sync-keep.vcf"}) {
+// Another sync into the same folder holds the lock of the card it is writing: that card stays.
+TEST_F(CardFolderTest, OnlyTheUsersOwnDeadUnfinishedCardsAreRemoved) {
+  for (const char* name :
+       {".addressbook-sync-0123456789abcdef.tmp", ".addressbook-sync-x.tmp", "keep.vcf",
+        ".addressbook-sync-keep.vcf", ".addressbook-save-dead", ".addressbook-save-live"}) {
     write_bytes(folder_ / name, kCard);
   }
-  std::vector<std::string> expected = {".addressbook-sync-keep.vcf", "keep.vcf"};
+  const UniqueFd live(::open((folder_ / ".addressbook-save-live").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(::flock(live.get(), LOCK_EX | LOCK_NB), 0);
+  std::vector<std::string> expected = {".addressbook-save-live", ".addressbook-sync-keep.vcf",
+                                       "keep.vcf"};
   const CardFolder folder = open();
   // Listed before, as a sync does: the removal still sees every name.
   std::vector<std::string> names;
-  ASSERT_FALSE(folder.card_names(names));
+  std::vector<SkippedCard> skipped;
+  ASSERT_FALSE(folder.card_names(names, skipped));
   if (::geteuid() == 0) {
     const fs::path foreign = folder_ / ".addressbook-sync-foreign.tmp";
     write_bytes(foreign, kCard);
     ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
-    expected.insert(expected.begin(), ".addressbook-sync-foreign.tmp");
+    expected.insert(expected.begin() + 1, ".addressbook-sync-foreign.tmp");
   }
   folder.remove_unfinished();
   EXPECT_EQ(folder_.names(), expected);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -168,16 +171,17 @@ TEST_F(SyncBook, ASyncWhoseWritingFailsIsFinishedByTheNextSync) {
     std::string line;
     SyncStatus next;  // the losses of Eva's card are told by the sync that stores her
   };
+  // The first rename gives Cid's card its name.
   const Case cases[] = {
-      {1,
+      {2,
        pending + ": the book of this sync could not be written; the database file is as it "
                  "was, and the next sync carries on from the folder as written",
        SyncStatus::reported},
-      {2,
+      {3,
        state_.string() + ": the state of this sync could not be written; the database file is "
                          "as it was, and the next sync carries on from the folder as written",
        SyncStatus::reported},
-      {3,
+      {4,
        book_.string() + ": the database file could not be written; the next sync writes it as "
                         "this one was to leave it",
        SyncStatus::agreed},
@@ -340,7 +344,49 @@ TEST_F(SyncBook, WhatCannotBeSyncedSafelyStopsItBeforeAnythingIsWritten) {
     std::string line;
   };
   const fs::path moved = folder_ / "moved";
+  const fs::path huge_card = cards_ / "huge.vcf";
+  const fs::path elsewhere = folder_ / "elsewhere";
+  const std::string untrusted_state =
+      state_.string() +
+      ": is not a state file of this user's alone (a link, not a regular file, another user's, "
+      "or writable by others), so it cannot be trusted; nothing was written (remove it to sync "
+      "afresh: what already agrees is paired up again)";
+  // Sparse: a file of 1 TiB is refused at once, without reading it or making room for it.
+  const auto make_huge = [](const fs::path& path) {
+    ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 40), 0) << path;
+  };
   const Case cases[] = {
+      {"a state file others may write", [&] { fs::permissions(state_, fs::perms(0666)); },
+       untrusted_state},
+      {"a state file the group may write", [&] { fs::permissions(state_, fs::perms(0620)); },
+       untrusted_state},
+      {"a state file that is a link",
+       [&] {
+         fs::rename(state_, elsewhere);
+         fs::create_symlink(elsewhere, state_);
+       },
+       untrusted_state},
+      {"a state file with a second name", [&] { fs::create_hard_link(state_, elsewhere); },
+       untrusted_state},
+      {"a state file far too large", [&] { make_huge(state_); },
+       state_.string() +
+           ": is larger than 16 MiB, more than a state file holds, so it was not read; nothing "
+           "was written (remove it to sync afresh: what already agrees is paired up again)"},
+      {"a card far too large",
+       [&] {
+         write_bytes(huge_card, "");
+         make_huge(huge_card);
+       },
+       huge_card.string() +
+           ": is larger than 16 MiB, more than a card file holds, so it was not read; nothing "
+           "was written"},
+      {"a book far too large", [&] { make_huge(book_); },
+       book_.string() + ": is larger than 64 MiB, more than a database file holds; nothing was "
+                        "written"},
+      {"a folder others may write", [&] { fs::permissions(cards_, fs::perms(0777)); },
+       cards_.string() +
+           ": another user owns the folder or others may write it, so its cards cannot be "
+           "trusted; nothing was written (sync a folder of your own that only you may write)"},
       {"an emptied book", [&] { write_bytes(book_, ""); },
        book_.string() +
            ": the book holds no records, but 3 records had their cards in the folder "
@@ -387,8 +433,13 @@ TEST_F(SyncBook, WhatCannotBeSyncedSafelyStopsItBeforeAnythingIsWritten) {
     EXPECT_EQ(snapshot(folder_.path()), before) << c.what;
     // Put back as it was.
     write_bytes(book_, kBook);
+    fs::remove(state_);
     write_bytes(state_, state);
+    fs::permissions(state_, fs::perms(0600));
+    fs::remove(elsewhere);
+    fs::remove(huge_card);
     if (fs::exists(moved)) fs::rename(moved, cards_);
+    fs::permissions(cards_, fs::perms(0700));
     for (const auto& entry : fs::directory_iterator(folder_.path())) {
       if (entry.path().extension() == ".vcf")
         fs::rename(entry.path(), cards_ / entry.path().filename());
@@ -404,6 +455,82 @@ TEST_F(SyncBook, WhatCannotBeSyncedSafelyStopsItBeforeAnythingIsWritten) {
                              ", not with this folder; nothing was written (remove " +
                              state_.string() + " to sync it with this one)"});
   EXPECT_FALSE(fs::exists(folder_ / "other"));
+}
+
+// A link in the folder could bring a file of the user's that others may not read into the book,
+// and on to everyone who reads the book: it is skipped and told of, as any file but a regular one.
+TEST_F(SyncBook, ACardThatIsALinkIsSkippedAndToldOf) {
+  write_bytes(book_, "Ann\tHill\t1\r\n");
+  ASSERT_EQ(sync().status, SyncStatus::agreed);
+  write_bytes(folder_ / "private.vcf", kPhoneCard);
+  fs::create_symlink(folder_ / "private.vcf", cards_ / "leak.vcf");
+  const SyncResult result = sync();
+  EXPECT_EQ(result.status, SyncStatus::reported);
+  EXPECT_EQ(said(result),
+            (std::vector<std::string>{
+                (cards_ / "leak.vcf").string() + ": is a symbolic link, not a card file; skipped",
+                kSummaryOfNothing}));
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\n");
+}
+
+// A sync that could not save its book would leave the folder changed for nothing.
+TEST_F(SyncBook, ABookTheUserCannotWriteStopsTheSyncBeforeAnyCard) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "root may write any file";
+  }
+  write_bytes(book_, kBook);
+  fs::permissions(book_, fs::perms(0444));
+  const SyncResult result = sync();
+  EXPECT_EQ(result.status, SyncStatus::failed);
+  EXPECT_EQ(said(result), std::vector<std::string>{book_.string() +
+                                                   ": cannot write the database file (Permission "
+                                                   "denied); nothing was written"});
+  EXPECT_FALSE(fs::exists(cards_));
+  EXPECT_FALSE(fs::exists(state_));
+}
+
+// Cards, the book and the state all go through the one seam: a fault at any of their steps
+// leaves no part of a file behind, the book as it was, and the next sync carries on.
+TEST_F(SyncBook, AFaultAtAnyStepLeavesNoPartAndTheNextSyncCarriesOn) {
+  const std::string book = "Ann\tHill\t1\r\nBob\tDale\t2\r\n";
+  const auto parts_left = [&] {
+    std::vector<std::string> parts;
+    for (const fs::path& place : {folder_.path(), cards_}) {
+      if (!fs::exists(place)) continue;
+      for (const auto& entry : fs::directory_iterator(place)) {
+        if (entry.path().filename().string().starts_with(".addressbook-"))
+          parts.push_back(entry.path().string());
+      }
+    }
+    return parts;
+  };
+  for (const Step step :
+       {Step::list, Step::read, Step::open, Step::write, Step::flush, Step::close, Step::rename}) {
+    for (const int error : {ENOSPC, EIO, EDQUOT, EINTR}) {
+      for (int occurrence = 1;; ++occurrence) {
+        const std::string what = std::string(name_of(step)) + " " + std::to_string(occurrence) +
+                                 ": " + std::strerror(error);
+        fs::remove_all(cards_);
+        fs::remove(state_);
+        write_bytes(book_, book);
+        write_bytes(folder_ / "phone.vcf", kPhoneCard);
+        fs::create_directories(cards_);
+        fs::rename(folder_ / "phone.vcf", cards_ / "phone-1.vcf");
+        FailingFileOperations failing(step, occurrence, error);
+        const SyncResult result = sync_book(failing, book_.string(), cards_.string());
+        if (failing.calls() < occurrence) break;  // no such step left
+        EXPECT_EQ(result.status, SyncStatus::failed) << what;
+        EXPECT_EQ(parts_left(), std::vector<std::string>{}) << what;
+        const std::string now = read_bytes(book_);
+        EXPECT_TRUE(now == book || now == book + "Eva Phone\t-\t491701234567\r\n") << what;
+        const SyncResult next = sync();
+        EXPECT_NE(next.status, SyncStatus::failed) << what;
+        EXPECT_EQ(read_bytes(book_), book + "Eva Phone\t-\t491701234567\r\n") << what;
+        EXPECT_EQ(card_names(cards_).size(), 3U) << what;
+        EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing}) << what;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "files/save_lock.h"
 #include "files/unique_fd.h"
@@ -22,7 +24,20 @@ struct SaveTarget {
   std::uint32_t group = 0;
   std::uint64_t device = 0;  // with inode, which file it is
   std::uint64_t inode = 0;
+  std::uintmax_t size = 0;  // of an existing file, as the system tells it
+  bool linked = false;      // reached through a symbolic link
 };
+
+// The most bytes the program reads of a file of each kind; a longer one is refused with
+// file_too_large before it is read. A book of the most entries takes some 20 KiB, a card with
+// a photo a few hundred, so these leave room for years of appends and for large photos while
+// keeping what a file can make the program read, hash or hold in memory bounded.
+inline constexpr std::uintmax_t kMostBookBytes = std::uintmax_t{64} << 20U;
+inline constexpr std::uintmax_t kMostStateBytes = std::uintmax_t{16} << 20U;
+inline constexpr std::uintmax_t kMostCardBytes = std::uintmax_t{16} << 20U;
+
+// Takes each piece of a file as it is read.
+using ReadPiece = std::function<void(std::string_view)>;
 
 // How a save opens the file it writes.
 enum class OpenPurpose {
@@ -50,27 +65,42 @@ struct SaveFile {
 // Keeps other saves of the same book out while held; released when it goes.
 struct SaveLock {
   LockFile own_turn;   // the saving user's own lock for the book's folder
-  UniqueFd book_turn;  // the book itself, locked for writing
+  UniqueFd book_turn;  // the book's turn file, or where none can be, the book itself, locked
 };
 
-// Every step a save takes on the file system. Each reports failure as an error code, so a
-// test can make any single step fail.
+// Every step a save, a state file or a card takes on the file system. Each reports failure as
+// an error code, so a test can make any single step fail.
 class FileOperations {
  public:
   virtual ~FileOperations() = default;
 
-  // Symbolic links are followed as the system itself does, and like the system this refuses
-  // with permission_denied a link or a file in a folder that is sticky and writable by all,
-  // unless it is the user's or the folder owner's: another user could have planted it.
+  // Symbolic links are followed as the system itself does, but in a folder that another user
+  // or a group may write, a link or a file that is neither the user's nor the folder owner's is
+  // refused with permission_denied, and so is a file with other names there: another user
+  // could have planted it, or linked it to a file of the user's.
   virtual std::error_code inspect(const std::filesystem::path& path, SaveTarget& target) = 0;
   // Waits briefly for another save of the same book to end; fails with operation_would_block
   // when it does not. Only a save of the same user, or of one who may write the book, can
-  // hold it; a lock left by a program that died is free.
+  // hold it or keep it from others: a user who may only read the book cannot. A lock left by a
+  // program that died is free.
   virtual std::error_code lock(const SaveTarget& target, SaveLock& held) = 0;
-  // New files of the user's own saves that were killed before they were renamed.
+  // New files of the user's own saves and syncs that were killed before they were renamed;
+  // those of one still under way stay.
   virtual void remove_leftovers(const std::filesystem::path& folder) = 0;
-  // The whole contents of the target, as long as it was when opened.
-  virtual std::error_code read(const SaveTarget& target, std::string& bytes) = 0;
+  // The contents of the regular file at target.path, as long as it was when opened, in
+  // bounded pieces. A link in its place is not followed; a file other than the target found
+  // (when it names an inode) fails with stale_file_handle; one longer than most fails with
+  // file_too_large before any of it is read.
+  virtual std::error_code read(const SaveTarget& target, std::uintmax_t most,
+                               const ReadPiece& piece) = 0;
+  // The whole contents of a book at target.
+  std::error_code read(const SaveTarget& target, std::string& bytes) {
+    bytes.clear();
+    return read(target, kMostBookBytes, [&](std::string_view part) { bytes.append(part); });
+  }
+  // The names in folder but "." and "..", in the system's order.
+  virtual std::error_code list(const std::filesystem::path& folder,
+                               std::vector<std::string>& names) = 0;
   virtual std::error_code open(const SaveTarget& target, OpenPurpose purpose, SaveFile& file) = 0;
   // The last byte of a file open in place that is readable and not empty.
   virtual std::error_code read_last_byte(SaveFile& file, char& byte) = 0;
@@ -82,11 +112,19 @@ class FileOperations {
   virtual std::error_code flush_to_disk(SaveFile& file) = 0;
   // The handle is released whatever the result.
   virtual std::error_code close(SaveFile& file) = 0;
-  // Puts from in the place of to at once, never leaving to half written; durable when done.
-  // Unless may_replace, fails with file_exists when to exists, and changes nothing.
+  // Puts from in the place of to at once, never leaving to half written. Unless may_replace,
+  // fails with file_exists when to exists, and changes nothing. The folder is then flushed to
+  // the disk; a folder that cannot be flushed does not fail it, for books and cards alike: the
+  // new contents are in place and flushed already, and only their name waits for the system.
   virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to,
                                  bool may_replace) = 0;
   virtual std::error_code remove(const std::filesystem::path& path) = 0;
+  // The folder at path, only for the user (0700); nothing when a folder is there already,
+  // not_a_directory when something else is.
+  virtual std::error_code make_folder(const std::filesystem::path& path) = 0;
+  // Until the names given and removed in folder are on the disk, as far as it can be flushed:
+  // judged as the flush after a rename.
+  virtual void flush_folder(const std::filesystem::path& folder) = 0;
 };
 
 // The folder a save's new file lives in.

@@ -17,7 +17,11 @@ class PosixFileOperations final : public FileOperations {
   std::error_code inspect(const std::filesystem::path& path, SaveTarget& target) override;
   std::error_code lock(const SaveTarget& target, SaveLock& held) override;
   void remove_leftovers(const std::filesystem::path& folder) override;
-  std::error_code read(const SaveTarget& target, std::string& bytes) override;
+  using FileOperations::read;
+  std::error_code read(const SaveTarget& target, std::uintmax_t most,
+                       const ReadPiece& piece) override;
+  std::error_code list(const std::filesystem::path& folder,
+                       std::vector<std::string>& names) override;
   std::error_code open(const SaveTarget& target, OpenPurpose purpose, SaveFile& file) override;
   std::error_code read_last_byte(SaveFile& file, char& byte) override;
   std::error_code write(SaveFile& file, std::uintmax_t offset, std::string_view bytes) override;
@@ -27,6 +31,8 @@ class PosixFileOperations final : public FileOperations {
   std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to,
                          bool may_replace) override;
   std::error_code remove(const std::filesystem::path& path) override;
+  std::error_code make_folder(const std::filesystem::path& path) override;
+  void flush_folder(const std::filesystem::path& folder) override;
 
  private:
   std::vector<LockPlace> lock_places_;

@@ -67,6 +67,10 @@ std::vector<LockPlace> lock_places_of(const char* runtime_folder, uid_t user, co
 // The same for the program's own user, from XDG_RUNTIME_DIR and HOME.
 std::vector<LockPlace> lock_places_of_this_user();
 
+// Where the turn of the writers of the book at path is kept when others may write it:
+// ".NAME.lock" beside it.
+std::filesystem::path turn_file_of(const std::filesystem::path& book);
+
 // The first of places that is the user's own, made as needed: every folder on the way owned by
 // the user and writable by nobody else, the last one open to nobody else at all. No other user
 // can then make, hold or replace a lock in it. Nothing when no place is.

@@ -11,6 +11,7 @@
 
 #include "exchange/contact.h"
 #include "exchange/sha1.h"
+#include "files/file_operations.h"
 #include "files/unique_fd.h"
 
 namespace addressbook {
@@ -30,15 +31,25 @@ struct CardFile {
   std::string problem;             // then what is wrong, for a report
 };
 
+// A file with a card file's name that is not read as one, and why.
+struct SkippedCard {
+  std::string name;
+  std::string why;  // "is a symbolic link, not a card file"
+};
+
 // A folder of card files, one card a file, kept open while a sync works on it, so every step
 // acts on the same folder whatever happens to its path meanwhile.
 class CardFolder {
  public:
-  // The folder at path; nothing, with the reason, when it cannot be opened.
-  static std::optional<CardFolder> open(const std::filesystem::path& path, std::error_code& error);
+  // The folder at path; nothing, with the reason, when it cannot be opened, and
+  // operation_not_permitted when another user owns it or others may write it: such a user
+  // could put cards there that the sync takes for the user's. Every step on it goes through
+  // files.
+  static std::optional<CardFolder> open(FileOperations& files, const std::filesystem::path& path,
+                                        std::error_code& error);
   // Makes the folder at path and any of its parents that are missing, each only for the user
   // (0700).
-  static std::error_code make(const std::filesystem::path& path);
+  static std::error_code make(FileOperations& files, const std::filesystem::path& path);
 
   CardFolder(CardFolder&& other) noexcept = default;
   CardFolder& operator=(CardFolder&&) = delete;
@@ -46,28 +57,36 @@ class CardFolder {
   CardFolder& operator=(const CardFolder&) = delete;
   ~CardFolder() = default;
 
-  // The names of its card files, sorted: regular files, or links to them, with card file names.
-  std::error_code card_names(std::vector<std::string>& names) const;
-  // The card file of that name open for reading: a regular file, or invalid_argument.
+  // The names of its card files, sorted: regular files with card file names. Links and files
+  // of other kinds with such names are skipped, each with why.
+  std::error_code card_names(std::vector<std::string>& names,
+                             std::vector<SkippedCard>& skipped) const;
+  // The card file of that name open for reading: a regular file reached through no link, or
+  // invalid_argument.
   std::error_code open_card(const std::string& name, UniqueFd& handle) const;
   // The card file of that name, read whole for its digest; its contacts as vCard text, read
-  // in bounded memory.
+  // in bounded memory. file_too_large for a file beyond kMostCardBytes, before it is read.
   std::error_code read(const std::string& name, CardFile& card) const;
-  // A new card file of that name with bytes, written under a name no reader lists, flushed to
-  // the disk and then given its name, so a reader never sees part of it; only the user may read
-  // it (0600). file_exists when the name is taken.
+  // A new card file of that name with bytes, written as write_new_file writes one: whole or not
+  // at all, only for the user (0600), file_exists when the name is taken. Its unfinished file
+  // is locked until it has its name, so another sync in the folder never takes it for dead.
   std::error_code write_new(const std::string& name, std::string_view bytes) const;
   // Removes the card file of that name if its digest is still hash; operation_canceled when
   // it changed since.
   std::error_code remove_unchanged(const std::string& name, std::string_view hash) const;
-  // Until the names given and removed are on the disk.
-  std::error_code flush() const;
-  // Removes what writes cut off by a kill left: the user's own files of unfinished cards.
+  // Until the names given and removed are on the disk, as far as the folder can be flushed.
+  void flush() const;
+  // Removes what writes cut off by a kill left: the user's own files of unfinished cards that
+  // no sync still writes.
   void remove_unfinished() const;
 
  private:
-  explicit CardFolder(UniqueFd handle) : handle_(std::move(handle)) {}
-  UniqueFd handle_;
+  CardFolder(FileOperations& files, UniqueFd handle, std::filesystem::path path)
+      : files_(files), handle_(std::move(handle)), path_(std::move(path)) {}
+
+  FileOperations& files_;
+  UniqueFd handle_;             // keeps the folder that path_ leads to
+  std::filesystem::path path_;  // through handle_ where the system allows
 };
 
 }  // namespace addressbook

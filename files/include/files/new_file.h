@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "files/file_operations.h"
+
+namespace addressbook {
+
+// A new file at path holding bytes, all or nothing: written under a name no reader lists,
+// flushed to the disk, then given its name unless that is taken (file_exists), so a reader
+// never sees part of it and nothing is written over. Only the user may open it (0600). Unless
+// it succeeds, nothing is left behind.
+std::error_code write_new_file(FileOperations& files, const std::filesystem::path& path,
+                               std::string_view bytes);
+
+// The regular file at path open for reading, reached through no link at its last step and
+// without waiting on a pipe: invalid_argument for a file of another kind.
+std::error_code open_to_read(const std::filesystem::path& path, UniqueFd& handle);
+
+// Whether the user may write the file at target, or make it in its folder where it is missing:
+// the system's reason when not.
+std::error_code check_writable(const SaveTarget& target);
+
+// The folder at path, open, when it is the user's own and nobody else may write it: another
+// user could otherwise put there what the program takes for the user's. operation_not_permitted
+// when it is not; the system's reason when it cannot be opened. handle then stays closed.
+std::error_code open_own_folder(const std::filesystem::path& path, UniqueFd& handle);
+
+// A path that leads to the folder open at handle whatever happens to the folder's own path
+// meanwhile; the path itself where the system offers no such way.
+std::filesystem::path path_through(const UniqueFd& handle, const std::filesystem::path& path);
+
+}  // namespace addressbook

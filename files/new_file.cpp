@@ -1,0 +1,84 @@
+#include "files/new_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace addressbook {
+
+std::error_code write_new_file(FileOperations& files, const std::filesystem::path& path,
+                               std::string_view bytes) {
+  SaveFile file;
+  if (const std::error_code error =
+          files.open(SaveTarget{path, SaveTarget::Kind::missing}, OpenPurpose::replacement, file)) {
+    return error;
+  }
+  std::error_code error = files.write(file, 0, bytes);
+  if (!error) {
+    error = files.flush_to_disk(file);
+  }
+  // The handle goes whatever happened before.
+  if (const std::error_code closed = files.close(file); !error) {
+    error = closed;
+  }
+  if (!error) {
+    error = files.rename(file.path, path, false);
+  }
+  if (error) {
+    files.remove(file.path);
+  }
+  return error;
+}
+
+std::error_code open_to_read(const std::filesystem::path& path, UniqueFd& handle) {
+  handle.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+  struct stat facts {};
+  if (!handle.is_open() || ::fstat(handle.get(), &facts) != 0) {
+    const std::error_code error(errno, std::generic_category());
+    handle.reset();
+    return error;
+  }
+  if (!S_ISREG(facts.st_mode)) {
+    handle.reset();
+    return std::make_error_code(std::errc::invalid_argument);
+  }
+  return {};
+}
+
+std::error_code check_writable(const SaveTarget& target) {
+  const std::filesystem::path where =
+      target.kind == SaveTarget::Kind::missing ? folder_of(target.path) : target.path;
+  if (::faccessat(AT_FDCWD, where.c_str(), W_OK, AT_EACCESS) != 0) {
+    return {errno, std::generic_category()};
+  }
+  return {};
+}
+
+std::error_code open_own_folder(const std::filesystem::path& path, UniqueFd& handle) {
+  UniqueFd opened(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  struct stat facts {};
+  if (!opened.is_open() || ::fstat(opened.get(), &facts) != 0) {
+    return {errno, std::generic_category()};
+  }
+  if (facts.st_uid != ::geteuid() || (facts.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return std::make_error_code(std::errc::operation_not_permitted);
+  }
+  handle = std::move(opened);
+  return {};
+}
+
+std::filesystem::path path_through(const UniqueFd& handle, const std::filesystem::path& path) {
+  const std::filesystem::path through = "/proc/self/fd/" + std::to_string(handle.get());
+  struct stat opened {};
+  struct stat named {};
+  if (::fstat(handle.get(), &opened) == 0 && ::stat(through.c_str(), &named) == 0 &&
+      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+    return through;
+  }
+  return path;
+}
+
+}  // namespace addressbook
