@@ -1,15 +1,17 @@
 # shellcheck shell=bash source=tests/e2e/scripted_lib.sh
 # The DAV_ and BOOK variables set here are read by the scripts that source this file.
 # shellcheck disable=SC2034
-# Helpers for tests of the sync with the real engine: a Radicale CardDAV server and vdirsyncer,
-# both started here on 127.0.0.1 with a free port in the scratch folder, and stopped by the
-# EXIT trap. A script that sources this skips (77) when they are missing or cannot start.
+# Helpers for tests of the sync with the real engine: a CardDAV server (Radicale, or Xandikos
+# with DAV_SERVER=xandikos) and vdirsyncer, both started here on 127.0.0.1 with a free port in
+# the scratch folder, and stopped by the EXIT trap. A script that sources this skips (77) when
+# they are missing or cannot start.
 #
 # A script may hold cases, each a function `case_NAME() {` at the start of a line, and end with
 # `dav_run_cases "${2:-}"`: ctest runs each case as a test of its own, side by side.
 #
 #   dav_start              start the server with an empty address book "book" of user "ann",
-#                          and pair it with the folder $DAV_FOLDER by vdirsyncer
+#                          made by an extended MKCOL as a client makes one, and pair it with
+#                          the folder $DAV_FOLDER by vdirsyncer
 #   dav_step NAME          begin a step of the logs: what follows is logged under NAME
 #   dav_vdirsyncer         vdirsyncer sync; its output goes to the logs and to $DAV_OUT
 #   dav_sync               addressbook sync $BOOK $DAV_FOLDER; status in $DAV_STATUS, its report
@@ -22,6 +24,7 @@
 #   dav_get NAME           the card's bytes
 #   dav_names              the names of the cards on the server, sorted
 #   dav_server_log_since   what the server logged in this step
+#   dav_requests_since     the requests the server answered in this step, "METHOD STATUS" each
 #   dav_expect_quiet_round STEP [STATUS]   a round, logged as STEP, that changes nothing:
 #                          vdirsyncer uploads and downloads nothing, the server is asked to change
 #                          nothing, and no file of the book, its state or the folder is written;
@@ -43,6 +46,9 @@ DAV_STATUS=
 DAV_URL=
 DAV_STEP=
 DAV_CASE=${DAV_CASE:-$(basename "$0" .sh)}
+DAV_SERVER=${DAV_SERVER:-radicale}
+XANDIKOS=/usr/bin/xandikos
+XANDIKOS_PID=
 mkdir -p "$DAV_LOGS"
 
 for tool in "$RADICALE" "$VDIRSYNCER" "$DAV_PYTHON"; do
@@ -51,10 +57,13 @@ done
 command -v curl >/dev/null || { echo "SKIP: needs curl"; exit 77; }
 
 dav_cleanup() {
-  if [ -n "$RADICALE_PID" ]; then
-    kill "$RADICALE_PID" 2>/dev/null
-    wait "$RADICALE_PID" 2>/dev/null
-  fi
+  local pid
+  for pid in "$RADICALE_PID" "$XANDIKOS_PID"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  done
   if [ -n "${ADDRESSBOOK_E2E_LOGS:-}" ]; then
     mkdir -p "$ADDRESSBOOK_E2E_LOGS/$DAV_CASE"
     cp "$DAV_LOGS"/* "$ADDRESSBOOK_E2E_LOGS/$DAV_CASE/" 2>/dev/null
@@ -86,17 +95,67 @@ dav_step() {
 
 dav_server_log_since() { tail -n +"$(($(cat "$SC_STATE/server.mark") + 1))" "$DAV_LOGS/radicale.log"; }
 
+# Each server words its log its own way.
+dav_requests_since() {
+  dav_server_log_since | sed -nE \
+    -e 's/.*\] ([A-Z]+) response status for .*: ([0-9]{3}) .*/\1 \2/p' \
+    -e 's/.*"([A-Z]+) [^ ]+ HTTP\/[0-9.]+" ([0-9]{3}) .*/\1 \2/p'
+}
+
+# A Xandikos server on a free port of 127.0.0.1, serving the folder $1, its log in $2: the
+# server takes any user, each at /NAME/.
+xandikos_start() {
+  local deadline
+  XANDIKOS_PORT=$("$DAV_PYTHON" -c 'import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+  "$XANDIKOS" -d "$1" --autocreate --current-user-principal /ann/ -l 127.0.0.1 \
+    -p "$XANDIKOS_PORT" >"$2" 2>&1 &
+  XANDIKOS_PID=$!
+  deadline=$((SECONDS + 20))
+  until curl -s -o /dev/null "http://127.0.0.1:$XANDIKOS_PORT/"; do
+    if ! kill -0 "$XANDIKOS_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+# An address book made on the server as a client makes one: an extended MKCOL.
+dav_make_address_book() {
+  curl -s -o /dev/null -w '%{http_code}' -u ann:secret -X MKCOL \
+    -H 'Content-Type: application/xml; charset=utf-8' --data \
+    '<?xml version="1.0" encoding="utf-8"?><mkcol xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><set><prop><resourcetype><collection/><C:addressbook/></resourcetype><displayname>book</displayname></prop></set></mkcol>' \
+    "$1"
+}
+
 dav_start() {
-  local storage="$SC_STATE/radicale"
-  mkdir -p "$storage/collection-root/ann/book" "$DAV_FOLDER" "$SC_STATE/status"
-  # An address book collection, as a client's MKCOL would make it.
-  echo '{"tag": "VADDRESSBOOK"}' >"$storage/collection-root/ann/book/.Radicale.props"
-  if ! radicale_start "$storage" "$DAV_LOGS/radicale.log" info; then
-    cat "$DAV_LOGS/radicale.log" >&2
-    echo "SKIP: Radicale did not start on 127.0.0.1:$RADICALE_PORT"
-    exit 77
-  fi
-  DAV_URL="http://127.0.0.1:$RADICALE_PORT/ann/book/"
+  mkdir -p "$DAV_FOLDER" "$SC_STATE/status"
+  case $DAV_SERVER in
+    radicale)
+      if ! radicale_start "$SC_STATE/radicale" "$DAV_LOGS/radicale.log" info; then
+        cat "$DAV_LOGS/radicale.log" >&2
+        echo "SKIP: Radicale did not start on 127.0.0.1:$RADICALE_PORT"
+        exit 77
+      fi
+      DAV_URL="http://127.0.0.1:$RADICALE_PORT/ann/book/"
+      ;;
+    xandikos)
+      [ -x "$XANDIKOS" ] || { echo "SKIP: needs $XANDIKOS"; exit 77; }
+      # Its log goes where the tests read the server's.
+      if ! xandikos_start "$SC_STATE/xandikos" "$DAV_LOGS/radicale.log"; then
+        cat "$DAV_LOGS/radicale.log" >&2
+        echo "SKIP: Xandikos did not start on 127.0.0.1:$XANDIKOS_PORT"
+        exit 77
+      fi
+      DAV_URL="http://127.0.0.1:$XANDIKOS_PORT/ann/book/"
+      ;;
+    *) sc_fail "no CardDAV server $DAV_SERVER" ;;
+  esac
+  local made
+  made=$(dav_make_address_book "$DAV_URL")
+  [ "$made" = 201 ] || sc_fail "the server did not make the address book: MKCOL answered $made"
   cat >"$SC_STATE/vdirsyncer.conf" <<CONF
 [general]
 status_path = "$SC_STATE/status/"
@@ -172,7 +231,8 @@ import xml.etree.ElementTree as tree
 url = sys.argv[1]
 request = urllib.request.Request(url, method="PROPFIND", data=b'<propfind xmlns="DAV:"><prop>'
                                  b'<getetag/></prop></propfind>', headers={
-    "Depth": "1", "Authorization": "Basic " + base64.b64encode(b"ann:secret").decode()})
+    "Depth": "1", "Content-Type": "application/xml; charset=utf-8",
+    "Authorization": "Basic " + base64.b64encode(b"ann:secret").decode()})
 answer = tree.fromstring(urllib.request.urlopen(request).read())
 folder = urllib.parse.urlparse(url).path
 names = [urllib.parse.unquote(href.text)[len(folder):]
@@ -196,7 +256,7 @@ dav_expect_quiet_round() {
   if sed -n "/^=== $DAV_STEP\$/,\$p" "$DAV_LOGS/vdirsyncer.log" | grep -qE 'Copying|Deleting'; then
     sc_fail "$DAV_STEP: vdirsyncer carried something: $(sed -n "/^=== $DAV_STEP\$/,\$p" "$DAV_LOGS/vdirsyncer.log")"
   fi
-  if dav_server_log_since | grep -qE '(PUT|DELETE|MKCOL|PROPPATCH) request'; then
+  if dav_requests_since | grep -qE '^(PUT|DELETE|MKCOL|PROPPATCH) '; then
     sc_fail "$DAV_STEP: the server was asked to change something: $(dav_server_log_since)"
   fi
   [ "$(dav_files)" = "$before" ] || sc_fail "$DAV_STEP: files were written:

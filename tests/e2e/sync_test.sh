@@ -2,8 +2,8 @@
 # shellcheck source=tests/e2e/carddav_lib.sh
 # The cases and their helpers are called by name.
 # shellcheck disable=SC2317
-# The sync with the real engine: a Radicale CardDAV server and vdirsyncer started here, and
-# the rounds a user runs, vdirsyncer sync, addressbook sync, vdirsyncer sync. Each change on
+# The sync with the real engine: a CardDAV server (Radicale, and Xandikos for the cases named
+# so) and vdirsyncer started here, and the rounds a user runs, vdirsyncer sync, addressbook sync, vdirsyncer sync. Each change on
 # either side reaches the other, cards made elsewhere keep what the book has no place for, a
 # full book deletes nothing, and a round with nothing to do writes nothing anywhere.
 source "$(dirname "${BASH_SOURCE[0]}")/carddav_lib.sh"
@@ -37,7 +37,7 @@ expect_cards_on_server() {
 expect_logged() {
   local what=$1 pattern=$2 count=$3 found
   case $what in
-    server) found=$(dav_server_log_since | grep -cE "$pattern") ;;
+    server) found=$(dav_requests_since | grep -cE "$pattern") ;;
     vdirsyncer) found=$(sed -n "/^=== $DAV_STEP\$/,\$p" "$DAV_LOGS/vdirsyncer.log" |
       grep -cE "$pattern") ;;
   esac
@@ -56,7 +56,7 @@ case_sync_up() {
   dav_start
   # Two identical records: each gets a card and a UID of its own, so the server takes both.
   sync_up $'Ann Smith\t12 Hill St, Springfield\t5551234' $'Bob\tDale\t-5' $'Bob\tDale\t-5'
-  expect_logged server 'PUT response status .* 201 Created' 3
+  expect_logged server '^PUT 201$' 3
   expect_logged vdirsyncer 'Copying \(uploading\) item .* to book_remote' 3
   [ -n "$(card_named 'Ann Smith')" ] || sc_fail "no card of Ann Smith on the server"
   local uids
@@ -114,8 +114,8 @@ case_record_added_and_deleted_in_the_book() {
   printf 'Bob\tDale\t5559876\r\nDee Lane\t4 Elm Row\t-12\r\n' >"$BOOK"
   dav_step "a record added and one deleted in the book"
   dav_round
-  expect_logged server 'PUT response status .* 201 Created' 1
-  expect_logged server 'DELETE response status .* 200 OK' 1
+  expect_logged server '^PUT 201$' 1
+  expect_logged server '^DELETE 20[04]$' 1
   expect_logged vdirsyncer 'Copying \(uploading\) item .* to book_remote' 1
   expect_logged vdirsyncer 'Deleting item .* from book_remote' 1
   expect_cards_on_server 2
@@ -177,7 +177,7 @@ case_full_book_deletes_nothing() {
     [ "$DAV_STATUS" -eq 1 ] || sc_fail "$DAV_STEP: the cards outside the book were not reported"
     grep -q 'book: 20 cards stay in the folder outside the book, which holds its 100 entries' \
       "$DAV_OUT" || sc_fail "$DAV_STEP: $(cat "$DAV_OUT")"
-    expect_logged server 'DELETE' 0
+    expect_logged server '^DELETE ' 0
     expect_logged vdirsyncer 'Deleting' 0
     expect_cards_on_server 120
     [ "$(wc -l <"$BOOK")" -eq 100 ] || sc_fail "$DAV_STEP: the book holds $(wc -l <"$BOOK") records"
@@ -188,13 +188,133 @@ case_full_book_deletes_nothing() {
   tail -n +2 "$BOOK" >"$SC_STATE/book" && cp "$SC_STATE/book" "$BOOK"
   dav_step "a record deleted in the full book"
   dav_round
-  expect_logged server 'DELETE response status .* 200 OK' 1
+  expect_logged server '^DELETE 20[04]$' 1
   expect_cards_on_server 119
   [ "$(wc -l <"$BOOK")" -eq 100 ] || sc_fail "$DAV_STEP: the book holds $(wc -l <"$BOOK") records"
   ! grep -qF "$first" "$BOOK" || sc_fail "$DAV_STEP: the deleted record came back"
   grep -q '19 cards stay in the folder outside the book' "$DAV_OUT" ||
     sc_fail "$DAV_STEP: $(cat "$DAV_OUT")"
   dav_expect_quiet_round "a record deleted in the full book: the next round" 1
+}
+
+# The address book run on its own, its keys from a pipe that stays open: address_book_open
+# starts it, address_book_keys KEYS sends keys, address_book_wait TEXT waits until its screens
+# show TEXT, address_book_end sends the last keys and waits for it to end.
+address_book_open() {
+  rm -f "$SC_STATE/keys"
+  mkfifo "$SC_STATE/keys"
+  (cd "$SC_DIR" && exec "$SC_BINARY" <"$SC_STATE/keys" >"$SC_STATE/screens" 2>&1) &
+  ADDRESS_BOOK_PID=$!
+  exec {ADDRESS_BOOK_KEYS}>"$SC_STATE/keys"
+}
+address_book_keys() { printf '%s' "$1" >&"$ADDRESS_BOOK_KEYS"; }
+address_book_wait() {
+  local deadline=$((SECONDS + 20))
+  until grep -qF "$1" "$SC_STATE/screens"; do
+    [ "$SECONDS" -lt "$deadline" ] || sc_fail "$DAV_STEP: the address book never showed '$1'"
+    sleep 0.05
+  done
+}
+address_book_end() {
+  address_book_keys "$1"
+  exec {ADDRESS_BOOK_KEYS}>&-
+  wait "$ADDRESS_BOOK_PID" || sc_fail "$DAV_STEP: the address book ended with status $?"
+}
+
+# A contact made on the phone, put on the server.
+phone_adds() {
+  printf '%s\r\n' BEGIN:VCARD VERSION:3.0 "UID:$1" "FN:$2" 'TEL;TYPE=CELL:555 0101' \
+    EMAIL:phone@example.org END:VCARD >"$SC_STATE/$1.vcf"
+  [ "$(dav_put "$1.vcf" "$SC_STATE/$1.vcf")" = 201 ] || sc_fail "the server refused $1"
+}
+
+# The book loaded with key 7 while a round brings a contact from the phone, then left with 8,
+# y, the same path, w: the exit dialog asks first; a key but y keeps what the round brought.
+# Written over all the same, the round after removes the phone's contact everywhere, but the
+# card is kept and brought back by moving it into the folder again. Another book saved over
+# this one stops the sync before anything is written.
+case_book_saved_from_memory_after_a_sync() {
+  dav_start
+  sync_up $'Ann\tHill\t5551234' $'Bob\tDale\t5559876' $'Cid\tOak\t7' $'Dee\tElm\t8'
+  dav_step "a round while the book is loaded"
+  address_book_open
+  address_book_keys "7$BOOK"$'\n'
+  address_book_wait 'Databse loaded'
+  phone_adds phone-eva 'Eva Phone'
+  dav_round
+  expect_book $'Ann\tHill\t5551234' $'Bob\tDale\t5559876' $'Cid\tOak\t7' $'Dee\tElm\t8' \
+    $'Eva Phone\t-\t5550101'
+  dav_step "the book saved from memory, then kept"
+  address_book_keys "x8y$BOOK"$'\nw\n'
+  address_book_wait 'The file changed since it was loaded! Writing loses what changed there.'
+  address_book_wait "Press 'y' to write over it all the same, anykey to cancel."
+  address_book_end 'n8x'
+  expect_book $'Ann\tHill\t5551234' $'Bob\tDale\t5559876' $'Cid\tOak\t7' $'Dee\tElm\t8' \
+    $'Eva Phone\t-\t5550101'
+  dav_expect_quiet_round "the book kept: the next round"
+
+  dav_step "a round while the book is loaded, again"
+  address_book_open
+  address_book_keys "7$BOOK"$'\n'
+  address_book_wait 'Databse loaded'
+  phone_adds phone-fay 'Fay Phone'
+  dav_round
+  cp "$DAV_FOLDER/phone-fay.vcf" "$SC_STATE/fay-in-folder.vcf"
+  dav_get phone-fay.vcf >"$SC_STATE/fay-on-server.vcf"
+  dav_step "the book saved from memory, written over"
+  address_book_keys "x8y$BOOK"$'\nw\n'
+  address_book_wait 'The file changed since it was loaded!'
+  address_book_end 'y'
+  dav_step "the book written over: the next round"
+  dav_round
+  local removed="$SC_DIR/.book.txt.removed"
+  grep -q "; 0 cards written, 1 removed (kept in $removed); " "$DAV_OUT" ||
+    sc_fail "$DAV_STEP: the summary does not say where the card is kept: $(cat "$DAV_OUT")"
+  expect_cards_on_server 5
+  [ -z "$(card_named 'Fay Phone')" ] || sc_fail "$DAV_STEP: Fay's card is still on the server"
+  local kept
+  kept=$(find "$removed" -name '*-phone-fay.vcf')
+  [ -n "$kept" ] && cmp -s "$kept" "$SC_STATE/fay-in-folder.vcf" ||
+    sc_fail "$DAV_STEP: the removed card is not kept as it was: $(ls -la "$removed")"
+  [ "$(stat -c %a "$removed")" = 700 ] || sc_fail "$DAV_STEP: $removed is open to others"
+
+  dav_step "a removed card brought back"
+  mv "$kept" "$DAV_FOLDER/phone-fay.vcf"
+  dav_round
+  expect_book $'Ann\tHill\t5551234' $'Bob\tDale\t5559876' $'Cid\tOak\t7' $'Dee\tElm\t8' \
+    $'Eva Phone\t-\t5550101' $'Fay Phone\t-\t5550101'
+  # As it was, line ends apart: a server may store the lines of an upload as they came.
+  dav_get phone-fay.vcf | tr -d '\r' >"$SC_STATE/fay-back.vcf"
+  tr -d '\r' <"$SC_STATE/fay-on-server.vcf" | cmp -s - "$SC_STATE/fay-back.vcf" ||
+    sc_fail "$DAV_STEP: Fay's card did not come back as it was: $(cat "$SC_STATE/fay-back.vcf")"
+  dav_expect_quiet_round "a removed card brought back: the next round"
+
+  dav_step "another book saved over this one"
+  local before
+  before=$(dav_names)
+  printf '%s\r\n' $'Pat\tLane\t1' $'Quin\tRow\t2' $'Ray\tWay\t3' >"$BOOK"
+  dav_vdirsyncer
+  "$SC_BINARY" sync "$BOOK" "$DAV_FOLDER" >"$DAV_OUT" 2>&1
+  local status=$?
+  [ "$status" -eq 2 ] || sc_fail "$DAV_STEP: status $status: $(cat "$DAV_OUT")"
+  grep -q "this sync would remove 6 of the folder's 6 cards at once; nothing was written" \
+    "$DAV_OUT" && grep -q 'sync with --allow-mass-removal' "$DAV_OUT" ||
+    sc_fail "$DAV_STEP: $(cat "$DAV_OUT")"
+  dav_vdirsyncer
+  [ "$(dav_names)" = "$before" ] || sc_fail "$DAV_STEP: the server changed: $(dav_names)"
+}
+
+# Each case against Xandikos as well: the sync needs only what any CardDAV server does.
+case_sync_up_on_xandikos() { DAV_SERVER=xandikos case_sync_up; }
+case_card_edited_on_the_server_on_xandikos() { DAV_SERVER=xandikos case_card_edited_on_the_server; }
+case_card_deleted_on_the_server_on_xandikos() { DAV_SERVER=xandikos case_card_deleted_on_the_server; }
+case_record_added_and_deleted_in_the_book_on_xandikos() {
+  DAV_SERVER=xandikos case_record_added_and_deleted_in_the_book
+}
+case_phone_card_keeps_everything_on_xandikos() { DAV_SERVER=xandikos case_phone_card_keeps_everything; }
+case_full_book_deletes_nothing_on_xandikos() { DAV_SERVER=xandikos case_full_book_deletes_nothing; }
+case_book_saved_from_memory_after_a_sync_on_xandikos() {
+  DAV_SERVER=xandikos case_book_saved_from_memory_after_a_sync
 }
 
 dav_run_cases "${2:-}"
