@@ -64,6 +64,31 @@ case_signal_hup() { end_by_signal HUP; }
 case_signal_int() { end_by_signal INT; }
 case_signal_segv() { end_by_signal SEGV; }
 
+# An error nobody foresaw, here memory refused to the first allocation after a key: the last
+# handler has the terminal given back first, then one line says what failed, status 1.
+case_unforeseen_error() {
+  local armed=$E2E_STATE/armed shim=$E2E_STATE/refused_allocation.so
+  "${CXX:-c++}" -shared -fPIC -O1 -o "$shim" "$(dirname "${BASH_SOURCE[0]}")/refused_allocation.cpp" ||
+    e2e_fail "the library that refuses an allocation does not build"
+  # The sanitizers' runtime must come first among the libraries, unless told otherwise.
+  cat >"$E2E_STATE/refusing" <<SCRIPT
+#!/bin/sh
+ASAN_OPTIONS=\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0 LD_PRELOAD='$shim' \\
+  ADDRESSBOOK_REFUSE_ONCE='$armed' exec '$binary'
+SCRIPT
+  chmod +x "$E2E_STATE/refusing"
+  start_at_menu "$E2E_STATE/refusing"
+  touch "$armed"
+  e2e_keys 5
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 1 ] || e2e_fail "an unforeseen error should end with status 1, not $E2E_STATUS"
+  e2e_wait_text "addressbook: stopped: out of memory"
+  cmp -s "$E2E_STATE/stty.before" "$E2E_STATE/stty.after" || e2e_fail "the terminal modes changed"
+  local modes
+  modes=$(e2e_format 'cursor=#{cursor_flag} keypad=#{keypad_flag} alternate=#{alternate_on}')
+  [ "$modes" = "cursor=1 keypad=0 alternate=0" ] || e2e_fail "the terminal is left with $modes"
+}
+
 # A terminal type with eight colours and no alternate screen: bright yellow shows as bold,
 # and both ways out leave the terminal as they found it. (Blanks cleared by the terminal itself
 # show no colours in tmux's capture, so only written text is checked here.)
