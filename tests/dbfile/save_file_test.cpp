@@ -213,6 +213,8 @@ TEST_F(SaveDatabase, LinkAnotherUserPlantedInAFolderOthersMayWriteIsRefused) {
       {"another user's, in a group's folder", 02770, me, other, false},
       {"another user's, in a folder only the user may write", 0755, me, other, true},
   };
+  // Only the owner changes: the group stays the user's own, whatever its number.
+  constexpr auto kSameGroup = static_cast<gid_t>(-1);
   const fs::path target = folder_ / "mine.txt";
   const fs::path shared = folder_ / "shared";
   for (const Case& c : cases) {
@@ -225,13 +227,13 @@ TEST_F(SaveDatabase, LinkAnotherUserPlantedInAFolderOthersMayWriteIsRefused) {
         fs::remove_all(shared);
         fs::remove(target);
         fs::create_directory(shared);
-        ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, c.folder_owner), 0);
+        ASSERT_EQ(::chown(shared.c_str(), c.folder_owner, kSameGroup), 0);
         ASSERT_EQ(::chmod(shared.c_str(), c.folder_mode), 0);
         if (!dangling) {
           write_bytes(target, kOldBytes);
         }
         fs::create_symlink(target, shared / "book.txt");
-        ASSERT_EQ(::lchown((shared / "book.txt").c_str(), c.link_owner, c.link_owner), 0);
+        ASSERT_EQ(::lchown((shared / "book.txt").c_str(), c.link_owner, kSameGroup), 0);
         const SaveOutcome outcome = save(shared / "book.txt", mode);
         EXPECT_EQ(outcome, c.followed ? SaveOutcome::saved : SaveOutcome::not_opened) << what;
         if (c.followed) {
