@@ -69,7 +69,7 @@ TEST_F(ContactsCommand, DatabaseThroughEitherFormatComesBackByteForByte) {
   }
 }
 
-TEST_F(ContactsCommand, ContactsAreStoredWithWhatFitsAndEveryLossSaidOrLeftOutWithExact) {
+TEST_F(ContactsCommand, StoresWhatFitsAndSaysEachLossOrLeavesItOutWithExact) {
   const std::string cards =
       "BEGIN:VCARD\r\nFN:Ann\r\nADR:;;Hill;;;;\r\nTEL:5551234\r\nEND:VCARD\r\n"
       "BEGIN:VCARD\r\nFN:Bartholomew Fitzgerald\r\nADR:;;Dale;;;;\r\nTEL:+44 20 1234\r\n"
@@ -177,7 +177,7 @@ TEST_F(ContactsCommand, AFileThatIsNotContactsWritesNothingAtAll) {
                                       "open.vcf", "quote.csv"}));
 }
 
-TEST_F(ContactsCommand, CsvIsToldByTheNameInAnyCaseAndOnStandardInputByFormat) {
+TEST_F(ContactsCommand, CsvIsToldByNameInAnyCaseAndOnStandardInputByFormat) {
   const std::string csv = "Name,Address,Phone\r\nAnn,Hill,5551234\r\n";
   write_bytes(path("contacts.Csv"), csv);
   const Outcome named = run({"import", path("contacts.Csv")});
@@ -283,7 +283,7 @@ TEST_F(ContactsCommand, HelpGoesToStandardOutputWithStatusZero) {
 
 // The book-keeping: an import never empties a book, never adds to one unasked, and never lets
 // it pass 100 entries.
-TEST_F(ContactsCommand, AnOutputThatHoldsAnythingIsWrittenOnlyWithAppendOrReplace) {
+TEST_F(ContactsCommand, NonEmptyOutputIsWrittenOnlyWithAppendOrReplace) {
   write_bytes(path("in.vcf"), "BEGIN:VCARD\r\nFN:Ann\r\nADR:;;Hill;;;;\r\nTEL:1\r\nEND:VCARD\r\n");
   write_bytes(path("book.txt"), kTwoEntryExample);
   const Outcome refused = run({"import", path("in.vcf"), "--output", path("book.txt")});
@@ -365,7 +365,7 @@ TEST_F(ContactsCommand, AppendCountsTheRecordsTheBookHolds) {
 // The book can change while the contacts are read: what was seen of it then must still hold
 // when the save writes it, under the save's lock. --replace writes only over the book it saw;
 // --append goes behind the records the book holds then, where they leave room and end whole.
-TEST_F(ContactsCommand, ABookChangedWhileTheContactsWereReadIsWrittenOnlyAsTheManualSays) {
+TEST_F(ContactsCommand, BookChangedDuringReadIsWrittenOnlyAsTheManualSays) {
   std::string book;
   for (int row = 1; row <= 98; ++row) book += "Old" + std::to_string(row) + "\tHill\t1\r\n";
   write_bytes(path("new.csv"), "name,address,phone\nNew1,Dale,2\nNew2,Dale,2\n");
@@ -511,7 +511,7 @@ TEST_F(ContactsCommand, SyncAnswersHelpOnStandardOutput) {
   EXPECT_FALSE(std::filesystem::exists(path("book.txt")));
 }
 
-TEST_F(ContactsCommand, SyncStatusSaysWhetherBothSidesAgreeOrSomethingWasSaid) {
+TEST_F(ContactsCommand, SyncStatusSaysWhetherSidesAgreeOrSomethingWasSaid) {
   write_bytes(folder_ / "book.txt", kTwoEntryExample);
   const Outcome first = run({"sync", path("book.txt"), path("cards")});
   EXPECT_EQ(first.status, kStatusExact);

@@ -594,7 +594,7 @@ TEST(KeyDecoderSequences, ALongSequenceIsReadToItsEndWithoutBeingKept) {
   EXPECT_EQ(Keys(keys.begin(), keys.end()), (Keys{kNone, 'a'}));
 }
 
-TEST(KeyDecoderSequences, TheTerminalDescriptionAddsSequencesTheCommonFormsLack) {
+TEST(KeyDecoderSequences, TerminalDescriptionAddsWhatCommonFormsLack) {
   KeyDecoder decoder({ListedKey{"\x1b[W", NamedKey::f5, 0}, ListedKey{"\x1b"
                                                                       "A",
                                                                       NamedKey::up, 0}});
@@ -658,7 +658,7 @@ TEST(KeyDecoderEscape, HeldBytesBecomeKeysAsTheyStand) {
   }
 }
 
-TEST(KeyDecoderEscape, ASequenceCutByAnotherIsOneKeyAndTheOtherStillCounts) {
+TEST(KeyDecoderEscape, SequenceCutByAnotherIsOneKeyAndTheOtherCounts) {
   EXPECT_EQ(decode("\x1b[1;\x1b[A"), (Keys{kNone, 0, 72}));
   EXPECT_EQ(decode("\x1bO\x01"), (Keys{kNone, 1}));
 }

@@ -79,7 +79,7 @@ TEST(KeySequenceParser, CutsBytesIntoTextCharactersAndWholeSequences) {
   }
 }
 
-TEST(KeySequenceParser, BytesThatCannotMakeAKeyAreOneBrokenPieceAndTheNextByteStartsAfresh) {
+TEST(KeySequenceParser, BytesOfNoKeyAreOneBrokenPieceTheNextStartsAfresh) {
   const ParseCase cases[] = {
       {"a Latin-1 byte", "\xe9z", {"broken", "text z"}},
       {"a lone continuation byte", "\x80z", {"broken", "text z"}},
@@ -112,7 +112,7 @@ TEST(KeySequenceParser, HeldBytesAreHandedOnAsTheyStandAtExpiry) {
   }
 }
 
-TEST(KeySequenceParser, ASequenceLongerThanTheLookAheadIsBrokenButReadToItsEnd) {
+TEST(KeySequenceParser, SequencePastLookAheadIsBrokenButReadToItsEnd) {
   KeySequenceParser parser;
   RecordingSink sink;
   parser.feed("\x1b[" + std::string(1000, '1'), Milliseconds{0}, sink);
@@ -167,7 +167,7 @@ class CharacterSink final : public KeySequenceSink {
 
 // The same UTF-8 whether the bytes come at once or one a read, each within the delay of the
 // one before.
-TEST(KeySequenceParser, Utf8IsReadAsTheOtherReadersReadItWithTheHeldBytesBrokenTogether) {
+TEST(KeySequenceParser, Utf8ReadsAsElsewhereWithHeldBytesBrokenTogether) {
   for (const testing::Utf8Case& c : testing::utf8_cases()) {
     KeySequenceParser whole;
     CharacterSink at_once;

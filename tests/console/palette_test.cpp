@@ -30,7 +30,7 @@ void expect_one_pair_per_combination(const Palette& palette) {
   }
 }
 
-TEST(Palette, SixteenColoursGiveEveryForegroundItsOwnColourAndTheNormalOnesPairZero) {
+TEST(Palette, SixteenColoursGiveEachForegroundItsOwnNormalOnesPairZero) {
   const Palette palette = palette_for(TerminalColours{true, 256, 32767});
   EXPECT_FALSE(palette.bright_as_bold);
   const AttributeLook& normal = look_of(palette, kNormalAttribute);  // yellow on blue
@@ -74,7 +74,7 @@ TEST(Palette, EightColoursOrTooFewPairsShowBrightForegroundsInBold) {
   }
 }
 
-TEST(Palette, PairsTheTerminalLacksAndATerminalWithoutColoursFallBackToTheNormalColours) {
+TEST(Palette, MissingPairsAndNoColoursFallBackToTheNormalColours) {
   const Palette few = palette_for(TerminalColours{true, 8, 16});
   for (int attribute = 0; attribute < 256; ++attribute) {
     EXPECT_LT(look_of(few, attribute).pair, 16) << attribute;

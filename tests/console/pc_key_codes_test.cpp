@@ -116,7 +116,7 @@ TEST(PcKeyCodes, FunctionKeysWithEachModifierGiveTheirOwnScanCodes) {
   }
 }
 
-TEST(PcKeyCodes, EditingKeysWithControlOrAltGiveTheirOwnScanCodesAndShiftChangesNothing) {
+TEST(PcKeyCodes, EditingKeysHaveOwnCodesWithControlOrAltNotShift) {
   struct EditingCase {
     const char* name;
     NamedKey key;

@@ -118,7 +118,7 @@ void PrintTo(const LineCase& c, std::ostream* out) {
 
 class PipedInputLines : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(PipedInputLines, LineTakesBytesUpToTheLineFeed) {
+TEST_P(PipedInputLines, Line) {
   const LineCase& c = GetParam();
   Piped run(c.script);
   EXPECT_EQ(run.console.gets(), c.first_line);

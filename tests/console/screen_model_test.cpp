@@ -106,7 +106,7 @@ constexpr ControlCase kStandardOutputControls[] = {
     {1, {11, 5}, false, true},  {255, {11, 5}, false, true}, {'A', {11, 5}, false, true},
 };
 
-TEST(StandardOutput, LineFeedStartsTheNextRowAndOtherCodesActAsInConsoleOutput) {
+TEST(StandardOutput, LineFeedStartsNextRowOtherCodesActAsInConsoleOutput) {
   for (const ControlCase& c : kStandardOutputControls) {
     ScreenModel screen = screen_before_control();
     const ScreenModel::Sound sound = screen.write_keeping_colours(c.code, kWhiteOnGreen);
@@ -213,7 +213,7 @@ void expect_scrolled_once(const ScreenModel& screen, Attribute new_row_attribute
   EXPECT_EQ(screen.scrolls(), 1U);
 }
 
-TEST(Scrolling, ConsoleOutputFillingColumnEightyOfRowTwentyFiveScrollsOneRow) {
+TEST(Scrolling, ConsoleOutputFillingColumn80OfRow25ScrollsOneRow) {
   ScreenModel screen = lettered_screen();
   screen.move_cursor(Position{80, kRows});
   screen.write_painted('z', kWhiteOnGreen);
@@ -231,7 +231,7 @@ TEST(Scrolling, ConsoleOutputLineFeedOnRowTwentyFiveKeepsTheColumn) {
   EXPECT_EQ(screen.cursor(), (Position{30, kRows}));
 }
 
-TEST(Scrolling, StandardOutputLineFeedOnRowTwentyFiveStartsABlankBottomRow) {
+TEST(Scrolling, StandardOutputLineFeedOnRow25StartsABlankBottomRow) {
   ScreenModel screen = lettered_screen();
   screen.move_cursor(Position{30, kRows});
   screen.write_keeping_colours(kLineFeed, kNormalAttribute);
@@ -357,7 +357,7 @@ TEST_F(ConsoleScreen, StartsInLightGreyOnBlack) {
   EXPECT_EQ(cell(80, 25), (Cell{' ', kStartupAttribute}));
 }
 
-TEST_F(ConsoleScreen, ClrscrAfterRedBackgroundAndBlackTextGivesBlackOnRedBlanks) {
+TEST_F(ConsoleScreen, ClrscrWithRedBackgroundBlackTextGivesBlackOnRedBlanks) {
   console_.textbackground(4);
   console_.textcolor(0);
   console_.clrscr();

@@ -108,7 +108,7 @@ std::vector<ListedKey> listed_from(const std::vector<Capability>& capabilities) 
   });
 }
 
-TEST(SequenceKeys, TheDescriptionListsSequencesOnlyAndCountsFunctionKeysInGroupsOfTwelve) {
+TEST(SequenceKeys, DescriptionListsSequencesAndCountsFunctionKeysByTwelve) {
   const std::vector<ListedKey> listed = listed_from({
       {"kcuu1",
        "\x1b"

@@ -45,7 +45,7 @@ TEST(SgrTable, EachAttributeStartsPlainThenAddsBoldBlinkAndItsTwoColours) {
   EXPECT_EQ(table[0xF6].view(), "<plain><blink><fg6><bg7>");
 }
 
-TEST(FixedBytes, CapabilitiesLoseTheirPaddingAndWhatDoesNotFitIsLeftOutWhole) {
+TEST(FixedBytes, CapabilitiesLosePaddingAndWhatDoesNotFitIsLeftOut) {
   FixedBytes<20> bytes;
   bytes.append_capability("\x1b[5m$<2>");
   bytes.append_capability("$<*/>\x1b[0m");

@@ -320,7 +320,7 @@ TEST_F(SaveDatabase, ReadOnlyTargetIsNotOpened) {
   }
 }
 
-TEST_F(SaveDatabase, ReadOnlyFolderTakesNoNewFileButItsFilesAreWrittenInPlace) {
+TEST_F(SaveDatabase, ReadOnlyFolderTakesNoNewFileButFilesAreWrittenInPlace) {
   if (running_as_root()) {
     GTEST_SKIP() << "root may write any folder";
   }
@@ -568,7 +568,7 @@ UniqueFd hold_as_under_way(const fs::path& path) {
   return file;
 }
 
-TEST_F(SaveDatabase, OnlyASaveRemovesNewFilesAndOnlyThoseOfTheUsersDeadSaves) {
+TEST_F(SaveDatabase, OnlyASaveRemovesNewFilesAndOnlyThoseOfUsersDeadSaves) {
   const fs::path path = folder_ / "book.txt";
   write_bytes(path, kOldBytes);
   const std::string dead = ".addressbook-save-0123456789abcdef";

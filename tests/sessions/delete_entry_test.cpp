@@ -77,7 +77,7 @@ TEST(DeleteEntry, OnlySmallAndCapitalYConfirm) {
   }
 }
 
-TEST(DeleteEntry, KeptMatchLeavesTableUnchangedAndReportsBehindTheConfirmation) {
+TEST(DeleteEntry, KeptMatchLeavesTableAsItWasAndReportsBehindConfirmation) {
   Session session;
   fill_table(session.table(), {{"Bob", "Mill", 222}});
   start_delete(session, "Bob");
@@ -91,7 +91,7 @@ TEST(DeleteEntry, KeptMatchLeavesTableUnchangedAndReportsBehindTheConfirmation) 
   EXPECT_EQ(session.row_text(4), "[0] -- Introduction");
 }
 
-TEST(DeleteEntry, KeyWithoutCharacterCodeKeepsTheEntryAndItsSecondCodeEndsTheCommand) {
+TEST(DeleteEntry, KeyWithoutCharacterKeepsEntryAndItsSecondCodeEndsIt) {
   Session session;
   fill_table(session.table(), {{"Bob", "Mill", 222}});
   start_delete(session, "Bob");
@@ -163,7 +163,7 @@ TEST(DeleteEntry, NameWithBlanksIsReadWholeWithoutSurroundingBlanks) {
   EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{{"John", "Quay", 111}}));
 }
 
-TEST(DeleteEntry, StoredNameWithBlanksAroundItIsOfferedAndOthersStayAsStored) {
+TEST(DeleteEntry, NameWithBlanksAroundIsOfferedAndOthersStayAsStored) {
   Session session;
   fill_table(session.table(), {{"  Ok  ", "Quay", 111}, {"Okay", "Mill", 222}, {"Ok\t", "D", 3}});
   start_delete(session, "Ok");

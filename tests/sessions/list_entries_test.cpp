@@ -62,7 +62,7 @@ TEST(ListAllEntries, EmptyTableShowsTheBlinkingErrorAtRowSix) {
   EXPECT_EQ(session.row_text(4), "[0] -- Introduction");
 }
 
-TEST(ListAllEntries, ResultLineFollowsTheLastEntryAndStaysOnRowTwentyFiveOnceScrolling) {
+TEST(ListAllEntries, ResultLineFollowsLastEntryStaysOnRow25OnceScrolling) {
   struct Case {
     int entries;
     int result_row;

@@ -62,7 +62,7 @@ void expect_fault_is_harmless(const Fault& fault, const char* mode, bool second_
   EXPECT_EQ(session.exit_status(), 0);
 }
 
-TEST(SaveFaults, AnyFailingStepOfAReplacementShowsTheErrorAndKeepsTableAndFile) {
+TEST(SaveFaults, FailingReplacementStepShowsErrorAndKeepsTableAndFile) {
   const Fault faults[] = {
       {Step::inspect, 1, kOpenError},
       {Step::lock, 1, kOpenError},

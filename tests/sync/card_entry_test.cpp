@@ -42,7 +42,7 @@ std::vector<BookRecord> tricky_records() {
   return records;
 }
 
-TEST(CardEntry, ARecordComesBackFromItsOwnCardButForBlanksAroundItsAddress) {
+TEST(CardEntry, RecordComesBackFromItsCardButForBlanksAroundItsAddress) {
   for (const BookRecord& record : tricky_records()) {
     const std::string card = card_of_record("0b8f7c1e-2d3a-4c5b-9e6f-7a8b9c0d1e2f", record);
     const std::vector<Contact> contacts = contacts_of(card);

@@ -79,7 +79,7 @@ TEST(CodePageUtf8, ShowsBytesAsTheirGlyphs) {
   EXPECT_EQ(glyphs_as_utf8(""), "");
 }
 
-TEST(CodePageUtf8, TextKeepsAsciiAndItsControlCodesAndGivesLettersFrom0x80) {
+TEST(CodePageUtf8, KeepsAsciiAndControlCodesAndGivesLettersFrom0x80) {
   EXPECT_EQ(text_as_utf8(std::string("\x01"
                                      "A\x82\xB0\x00\x7F",
                                      6)),
