@@ -54,10 +54,10 @@ test:
 
 test-steps:
 	$(PACKAGES) build test
-	cmake -S . -B $(TEST_DIR) -G Ninja -DADDRESSBOOK_SANITIZE=ON -DADDRESSBOOK_BENCH=OFF \
-	  $(CMAKE_OPTIONS)
-	cmake --build $(TEST_DIR) -j $(JOBS)
-	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(TEST_DIR) -G Ninja -DADDRESSBOOK_SANITIZE=ON \
+	  -DADDRESSBOOK_BENCH=OFF $(CMAKE_OPTIONS)
+	tools/narrow.sh cmake --build $(TEST_DIR) -j $(JOBS)
+	tests/run_ctest.sh $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 # The fast loop while changing code: the unit and session tests alone, built for speed without
 # sanitizers in a folder of their own, its wall time printed at the end.
@@ -66,10 +66,11 @@ check:
 
 check-steps:
 	$(PACKAGES) build test
-	cmake -S . -B $(CHECK_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DADDRESSBOOK_BENCH=OFF \
-	  $(CMAKE_OPTIONS) >/dev/null
-	cmake --build $(CHECK_DIR) -j $(JOBS) --target addressbook_unit_tests addressbook_session_tests
-	ctest --test-dir $(CHECK_DIR) -L '^(unit|session)$$' --output-on-failure -j $(JOBS)
+	cmake -S . -B $(CHECK_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DADDRESSBOOK_BENCH=OFF $(CMAKE_OPTIONS) >/dev/null
+	tools/narrow.sh cmake --build $(CHECK_DIR) -j $(JOBS) --target addressbook_unit_tests \
+	  addressbook_session_tests
+	tests/run_ctest.sh $(CHECK_DIR) -L '^(unit|session)$$' --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)
