@@ -1,14 +1,15 @@
 # shellcheck shell=bash source=tests/e2e/scripted_lib.sh
 # The Debian package as a user gets it: built from a plain (unsanitized) build of these
-# sources, clean under lintian, installed with dpkg into a root of its own, where the program
-# answers its command line and the manual page renders without a warning.
+# sources with a distribution's hardening, clean under lintian, installed with dpkg into a root
+# of its own, where the program answers its command line and the manual page renders without
+# a warning.
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
 
 skip() {
   echo "SKIP: $*"
   exit 77
 }
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian man groff readelf; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian spellintian hardening-check man groff readelf; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is needed"
 done
 
@@ -52,20 +53,35 @@ dpkg-deb -x "$deb" "$SC_STATE/unpacked" || sc_fail "dpkg-deb -x failed"
 program="$SC_STATE/unpacked/usr/bin/addressbook"
 readelf -d "$program" | grep -q 'NEEDED.*libncursesw\.so' || sc_fail "the program does not link libncursesw"
 readelf -S "$program" | grep -qE '\.(symtab|debug_info)' && sc_fail "the program is not stripped"
+# Built as a distribution builds its packages: PIE, stack protector, fortified functions,
+# read-only relocations bound at start. The program's own code is compiled for control-flow
+# protection too, but the C library's start files of some systems (Debian 12's) are not, so
+# the linker cannot mark the program as a whole: that one check is not asked for.
+hardening-check --nocfprotection "$program" >"$SC_STATE/hardening.log" 2>&1 ||
+  sc_fail "hardening-check finds the program unhardened: $(cat "$SC_STATE/hardening.log")"
 
-# lintian, pedantic: nothing worse than information, and every override says why it is there.
+# lintian, pedantic, information included: no tag at all, and every override says why it is
+# there.
 lintian -I -E --pedantic "$deb" >"$SC_STATE/lintian.log" 2>&1
-grep -E '^[EWX]: ' "$SC_STATE/lintian.log" && sc_fail "lintian finds errors or warnings"
+grep -E '^[EWIPX]: ' "$SC_STATE/lintian.log" && sc_fail "lintian finds something to say"
 grep -E '(unused|mismatched)-override' "$SC_STATE/lintian.log" && sc_fail "an override matches nothing"
 awk '/^#/ { reason = 1; next } /^[^#[:space:]]/ && !reason { print; bad = 1 } { reason = 0 }
      END { exit bad }' "$SC_STATE/unpacked/usr/share/lintian/overrides/addressbook" ||
   sc_fail "a lintian override has no reason in a comment above it"
+# The program's messages as written, since lintian reads the program's bytes, where the
+# compiler keeps parts of messages side by side. The one word it takes for a misspelling is
+# nam, the name a delete or a find is given.
+typos=$(cd "$source_dir" && spellintian app/*.cpp commands/*.cpp console/*.cpp console/backend/*.cpp \
+  dbfile/*.cpp exchange/*.cpp model/*.cpp sync/*.cpp text/*.cpp 2>&1 | grep -v ': nam -> name$')
+[ -z "$typos" ] || sc_fail "misspelt words in the program's sources: $typos"
 
 # Installed with dpkg into a root of its own, never the system's, then removed again.
 root="$SC_STATE/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-# The private root has no packages, so the dependencies cannot be met there.
+# The private root has no packages, so the dependencies cannot be met there. dpkg looks for
+# ldconfig and start-stop-daemon in PATH, which an ordinary user's PATH leaves out.
+export PATH="$PATH:/usr/sbin:/sbin"
 flags=("--root=$root" --force-depends --force-script-chrootless)
 [ "$(id -u)" = 0 ] || flags+=(--force-not-root)
 dpkg "${flags[@]}" -i "$deb" >"$SC_STATE/dpkg.log" 2>&1 || sc_fail "dpkg -i failed: $(cat "$SC_STATE/dpkg.log")"
