@@ -12,6 +12,9 @@ FUZZ_SECONDS ?= 30
 # Where make install puts the program, and the staging root in front of it (packagers).
 PREFIX ?= /usr/local
 DESTDIR ?=
+# A shell leaves ~ alone after PREFIX= (dash, or bash in a word that is not a name=value), so
+# a PREFIX that starts with ~/ means the home folder here.
+override PREFIX := $(patsubst ~/%,$(HOME)/%,$(patsubst ~,$(HOME),$(PREFIX)))
 # BENCH_QUICK=1: every bench program and script once, at its shortest, to see that it still runs.
 BENCH_QUICK ?=
 # Further CMake settings for every build, e.g. CMAKE_OPTIONS=-DADDRESSBOOK_WERROR=ON in CI.
@@ -24,7 +27,7 @@ SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \)
 # What a fresh Debian or Ubuntu machine lacks is installed first (tools/packages.txt).
 PACKAGES := tools/install_packages.sh
 
-.PHONY: all run install test test-steps check check-steps clean format format-check tidy bench fuzz
+.PHONY: all run install package test test-steps check check-steps clean format format-check tidy bench fuzz
 
 # Runs the target $(1)-steps and prints its wall time at the end, whether it passed or not.
 define timed
@@ -47,6 +50,14 @@ run:
 # $(DESTDIR)$(PREFIX)/bin/addressbook and so on.
 install: all
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)' --strip
+
+# The Debian package of what make install puts in place, built first:
+# $(BUILD_DIR)/addressbook_<version>_<architecture>.deb. Its files carry the time of the last
+# commit, so that one commit gives the same bytes.
+package:
+	$(PACKAGES) build package
+	$(MAKE) all
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # The whole test loop, its wall time printed at the end.
 test:

@@ -1,7 +1,9 @@
 # The manual page, the licence, the changelog, and a Debian package of everything installed:
-# `cpack -G DEB` in the build folder gives addressbook_<version>_<architecture>.deb.
-set(ADDRESSBOOK_MAINTAINER
-    "The addressbook developers <addressbook-devel@lists.alioth.debian.org>")
+# `make package` (or `cpack -G DEB` in a built folder) gives
+# addressbook_<version>_<architecture>.deb.
+# The project has no mail host of its own, so the address names one that cannot exist
+# (.invalid) rather than a host someone else runs; a distribution puts its own maintainer here.
+set(ADDRESSBOOK_MAINTAINER "The addressbook developers <addressbook@addressbook.invalid>")
 
 # Debian keeps manual pages and changelogs compressed, without a time stamp or file name in
 # the header (-n), so that two builds of the same sources give the same bytes.
@@ -29,6 +31,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/lintian-overrides
         COMPONENT debian_package EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
+# Two packages of one commit are the same bytes: every file in them carries the commit's time
+# (SOURCE_DATE_EPOCH, taken when cpack runs unless it is set already).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_time.cmake)
+set(CPACK_ADDRESSBOOK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 # One package of everything installed, and the overrides beside it.
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};addressbook;Unspecified;/;${CMAKE_BINARY_DIR};addressbook;debian_package;/")
