@@ -21,11 +21,13 @@ until the program has been quiet for a while; its time is the arrival of its las
 """
 
 import argparse
+import atexit
 import curses
 import fcntl
 import os
 import pty
 import select
+import shutil
 import signal
 import statistics
 import struct
@@ -359,7 +361,10 @@ def main():
     for path in [binary, *others] + ([bare] if bare else []) + ([other] if other else []):
         if not os.access(path, os.X_OK):
             sys.exit(f"no program at {path}")
-    os.chdir(tempfile.mkdtemp(prefix="addressbook-figures."))
+    # The programs run in a folder of their own, removed on every way out but a kill.
+    folder = tempfile.mkdtemp(prefix="addressbook-figures.")
+    atexit.register(shutil.rmtree, folder, ignore_errors=True)
+    os.chdir(folder)
     term, runs = arguments.term, arguments.runs
     named = [(f"addressbook, {linking(path)}", path) for path in [binary, *others]]
     if bare:
