@@ -27,7 +27,7 @@ SOURCES = $(shell find $(SOURCE_DIRS) -type f \( -name '*.cpp' -o -name '*.h' \)
 # What a fresh Debian or Ubuntu machine lacks is installed first (tools/packages.txt).
 PACKAGES := tools/install_packages.sh
 
-.PHONY: all run install package test test-steps check check-steps clean format format-check tidy bench fuzz
+.PHONY: all run install package screens test test-steps check check-steps clean format format-check tidy bench fuzz
 
 # Runs the target $(1)-steps and prints its wall time at the end, whether it passed or not.
 define timed
@@ -58,6 +58,14 @@ package:
 	$(PACKAGES) build package
 	$(MAKE) all
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# The README's pictures, doc/screens/menu.svg and list.svg: the program's menu and a page of
+# its list, drawn from the program running under tmux. A test compares them with what the
+# program draws now, so after a change to either screen, run this and commit the pictures.
+screens:
+	$(PACKAGES) build test
+	$(MAKE) all
+	tools/readme_screens.sh $(BUILD_DIR)/bin/addressbook doc/screens
 
 # The whole test loop, its wall time printed at the end.
 test:
