@@ -16,6 +16,7 @@
 #include "dbfile/save_file.h"
 #include "exchange/contact_entry.h"
 #include "exchange/csv_reader.h"
+#include "exchange/latin_letters.h"
 #include "exchange/vcard_reader.h"
 #include "model/entry_table.h"
 
@@ -191,7 +192,7 @@ class Importer {
       ++left_out_;
       return;
     }
-    ContactEntry entry = entry_of_contact(contact);
+    ContactEntry entry = entry_of_contact(contact, &latin_);
     if (entry.empty) {
       say(streams_, where, name + "left out: it has no name, no address and no phone");
       ++left_out_;
@@ -215,6 +216,7 @@ class Importer {
   CommandStreams streams_;
   std::size_t room_;  // entries the book takes
   std::unique_ptr<EntryTable> table_;
+  LatinLetters latin_;  // loaded for the first letter of another script, once
   std::size_t found_ = 0;
   std::size_t exact_ = 0;
   std::size_t with_losses_ = 0;

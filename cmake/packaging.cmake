@@ -63,4 +63,6 @@ if(ADDRESSBOOK_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6")
 endif()
+# ICU writes other scripts in Latin letters on import and sync; without it they become '?'.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ${ADDRESSBOOK_ICU_PACKAGE})
 include(CPack)

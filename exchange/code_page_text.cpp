@@ -37,13 +37,57 @@ void note_once(std::u32string& characters, char32_t character) {
 
 }  // namespace
 
-CodePageText code_page_from_utf8(std::string_view utf8) {
+CodePageText code_page_from_utf8(std::string_view utf8, LatinLetters* latin) {
   CodePageText result;
   result.bytes.reserve(utf8.size());
+  // Characters with no byte and no nearest letters, waiting to be written in Latin letters
+  // as one run, since a script's letters are written by their neighbours.
+  std::string run;
+  std::u32string run_characters;
+  const auto end_run = [&] {
+    if (run.empty()) return;
+    std::optional<std::string> letters;
+    if (latin != nullptr) {
+      letters = latin->latin(run);
+      if (!letters) result.latin_unavailable = true;
+    }
+    if (letters) {
+      const CodePageText written = code_page_from_utf8(*letters);
+      result.bytes += written.bytes;
+      for (const char32_t character : run_characters) {
+        // A character ICU leaves as it is (€) is only missing.
+        std::string own;
+        append_utf8(own, character);
+        if (letters->find(own) == std::string::npos) note_once(result.in_latin, character);
+      }
+      for (const char32_t character : written.folded + written.missing) {
+        note_once(result.missing, character);
+      }
+      result.not_storable = result.not_storable || written.not_storable;
+    } else {
+      for (const char32_t character : run_characters) {
+        note_once(result.missing, character);
+        result.bytes.push_back(kStandIn);
+      }
+    }
+    run.clear();
+    run_characters.clear();
+  };
   std::size_t position = 0;
   while (position < utf8.size()) {
+    const std::size_t start = position;
     bool invalid = false;
     const char32_t character = next_utf8(utf8, position, invalid);
+    const bool missing = !invalid && !is_control_character(character) &&
+                         !(character >= kFirstAscii && character <= kLastAscii) &&
+                         !byte_of_glyph(character) && nearest_letters(character).empty() &&
+                         character != kReplacementCharacter;
+    if (missing) {
+      run.append(utf8.substr(start, position - start));
+      run_characters.push_back(character);
+      continue;
+    }
+    end_run();
     if (invalid) {
       result.invalid_utf8 = true;
       result.bytes.push_back(kStandIn);
@@ -79,6 +123,7 @@ CodePageText code_page_from_utf8(std::string_view utf8) {
       result.bytes.push_back(static_cast<char>(byte_of_glyph(letter).value_or(kStandIn)));
     }
   }
+  end_run();
   return result;
 }
 

@@ -67,7 +67,18 @@ std::string changed_words(std::string_view field, const ContactText& text,
   std::u32string lacked = bytes.folded + bytes.missing;
   // A character that stood for bytes that are not text has its own reason below.
   std::erase(lacked, kReplacementCharacter);
-  if (!lacked.empty()) append_part(because, "code page 437 has no " + utf8_of(lacked), "; ");
+  if (!lacked.empty()) {
+    append_part(because, "code page 437 has no " + utf8_of(lacked), "; ");
+    if (bytes.latin_unavailable) {
+      append_part(because, "without ICU's library here they are not written in Latin letters",
+                  ", and ");
+    }
+  }
+  if (!bytes.in_latin.empty()) {
+    append_part(because,
+                "code page 437 has no " + utf8_of(bytes.in_latin) + ": written in Latin letters",
+                "; ");
+  }
   if (bytes.not_storable) {
     append_part(because, "\"?\" for characters a database file cannot hold", "; ");
   }
@@ -97,8 +108,9 @@ struct TextField {
 };
 
 // The code page bytes of a text within its limit, with every way they differ from it.
-std::string table_text(const ContactText& text, const TextField& field, std::vector<Loss>& losses) {
-  CodePageText bytes = code_page_from_utf8(text.text);
+std::string table_text(const ContactText& text, const TextField& field, LatinLetters* latin,
+                       std::vector<Loss>& losses) {
+  CodePageText bytes = code_page_from_utf8(text.text, latin);
   if (bytes.bytes.empty()) {
     losses.push_back({field.none, "no " + std::string(field.noun) + ": stored as \"-\""});
     return std::string(kNothing);
@@ -217,12 +229,12 @@ std::int64_t table_phone(const ContactText& text, std::vector<Loss>& losses) {
 
 }  // namespace
 
-ContactEntry entry_of_contact(const Contact& contact) {
+ContactEntry entry_of_contact(const Contact& contact, LatinLetters* latin) {
   ContactEntry entry;
   entry.empty = contact.name.text.empty() && contact.addresses.empty() && contact.phones.empty();
   entry.name = table_text(
       contact.name,
-      {"name", kNameLimit, LossKind::no_name, LossKind::name_cut, LossKind::name_changed},
+      {"name", kNameLimit, LossKind::no_name, LossKind::name_cut, LossKind::name_changed}, latin,
       entry.losses);
   if (contact.addresses.empty()) {
     entry.losses.push_back({LossKind::no_address, "no address: stored as \"-\""});
@@ -241,7 +253,7 @@ ContactEntry entry_of_contact(const Contact& contact) {
     entry.address = table_text(address.text,
                                {"address", kAddressLimit, LossKind::no_address,
                                 LossKind::address_cut, LossKind::address_changed},
-                               entry.losses);
+                               latin, entry.losses);
   }
   if (contact.phones.empty()) {
     entry.losses.push_back({LossKind::no_phone, "no phone number: stored as 0"});

@@ -12,8 +12,8 @@
 
 namespace addressbook {
 
-CardEntry entry_of_card(const Contact& contact) {
-  ContactEntry entry = entry_of_contact(contact);
+CardEntry entry_of_card(const Contact& contact, LatinLetters* latin) {
+  ContactEntry entry = entry_of_contact(contact, latin);
   CardEntry card;
   card.record = BookRecord{std::move(entry.name), std::move(entry.address), entry.phone};
   for (Loss& loss : entry.losses) {

@@ -352,7 +352,7 @@ class BookSync {
       card.hash = std::move(file.hash);
       if (file.contact) {
         card.uid = file.contact->uid.text;
-        CardEntry entry = entry_of_card(*file.contact);
+        CardEntry entry = entry_of_card(*file.contact, &latin_);
         if (entry.empty) {
           card.problem = entry.shown_name + ": it has no name, no address and no phone";
         } else {
@@ -548,6 +548,7 @@ class BookSync {
   std::optional<CardFolder> folder_;
   std::vector<FolderCard> cards_;
   std::vector<SkippedCard> skipped_;
+  LatinLetters latin_;  // loaded for the first letter of another script in a card, once
 };
 
 }  // namespace

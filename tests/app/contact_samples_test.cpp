@@ -39,14 +39,15 @@ const SampleCase kSamples[] = {
      "3 contacts found: 0 stored exactly, 3 stored with losses, 0 left out\n"},
     {"android.vcf",
      "J\201rgen M\201ller\tHauptstra\341e 1, K\224ln, 50667, "
-     "Deutschland\t491711234567\r\nMing\t-\t13812345678\r\n??\t-\t15888888888\r\n",
+     "Deutschland\t491711234567\r\nMing\t-\t13812345678\r\nzhang san\t-\t15888888888\r\n",
      "android.vcf:1: \"J\303\274rgen M\303\274ller\": kept the mobile number 491711234567; left "
      "out 0221 123456 (home)\n"
      "android.vcf:1: \"J\303\274rgen M\303\274ller\": the leading + of +49 171 1234567 is not "
      "kept\n"
      "android.vcf:15: \"Ming\": no address: stored as \"-\"\n"
      "android.vcf:21: \"\345\274\240\344\270\211\": the name \"\345\274\240\344\270\211\" is "
-     "stored as \"??\" (code page 437 has no \345\274\240, \344\270\211)\n"
+     "stored as \"zhang san\" (code page 437 has no \345\274\240, \344\270\211: written in "
+     "Latin letters)\n"
      "android.vcf:21: \"\345\274\240\344\270\211\": no address: stored as \"-\"\n"
      "android.vcf: the table has no place for EMAIL (2 contacts), PHOTO (1 contact)\n"
      "3 contacts found: 0 stored exactly, 3 stored with losses, 0 left out\n"},
@@ -140,10 +141,10 @@ const SampleCase kSamples[] = {
      "evolution30_sip_phone.vcf:1: \"Alice Sip\": kept the number 5550018; left out "
      "sip:alice@example.com (other)\n"
      "1 contact found: 0 stored exactly, 1 stored with losses, 0 left out\n"},
-    {"perl_text_vcard_han.vcf", "???\t-\t5550018\r\n",
+    {"perl_text_vcard_han.vcf", "wang xiao ming\t-\t5550018\r\n",
      "perl_text_vcard_han.vcf:1: \"\347\216\213\345\260\217\346\230\216\": the name "
-     "\"\347\216\213\345\260\217\346\230\216\" is stored as \"???\" (code page 437 has no "
-     "\347\216\213, \345\260\217, \346\230\216)\n"
+     "\"\347\216\213\345\260\217\346\230\216\" is stored as \"wang xiao ming\" (code page 437 has "
+     "no \347\216\213, \345\260\217, \346\230\216: written in Latin letters)\n"
      "perl_text_vcard_han.vcf:1: \"\347\216\213\345\260\217\346\230\216\": no address: stored as "
      "\"-\"\n"
      "perl_text_vcard_han.vcf:1: \"\347\216\213\345\260\217\346\230\216\": kept the number "
@@ -158,13 +159,22 @@ const SampleCase kSamples[] = {
      "1 contact found: 0 stored exactly, 1 stored with losses, 0 left out\n"},
     {"python_outlook_primary.csv", "Hana Ito\t9 Bay Rd, Kobe, 650\t5555270\r\n",
      "1 contact found: 1 stored exactly, 0 stored with losses, 0 left out\n"},
+    {"evolution30_cyrillic.vcf", "Ivan Petrov\t-\t5550018\r\n",
+     "evolution30_cyrillic.vcf:1: \"\320\230\320\262\320\260\320\275 "
+     "\320\237\320\265\321\202\321\200\320\276\320\262\": the name "
+     "\"\320\230\320\262\320\260\320\275 \320\237\320\265\321\202\321\200\320\276\320\262\" is "
+     "stored as \"Ivan Petrov\" (code page 437 has no \320\230, \320\262, \320\260, \320\275, "
+     "\320\237, \320\265, \321\202, \321\200: written in Latin letters)\n"
+     "evolution30_cyrillic.vcf:1: \"\320\230\320\262\320\260\320\275 "
+     "\320\237\320\265\321\202\321\200\320\276\320\262\": no address: stored as \"-\"\n"
+     "1 contact found: 0 stored exactly, 1 stored with losses, 0 left out\n"},
     {"charsets.vcf",
-     "???? ??????\t-\t5550018\r\nJo? Smith\t-\t5550019\r\nJane Doe\t1 Main St, Ripon\t5550020\r\n",
+     "Ivan Petrov\t-\t5550018\r\nJo? Smith\t-\t5550019\r\nJane Doe\t1 Main St, Ripon\t5550020\r\n",
      "charsets.vcf:1: \"\320\230\320\262\320\260\320\275 "
      "\320\237\320\265\321\202\321\200\320\276\320\262\": the name "
      "\"\320\230\320\262\320\260\320\275 \320\237\320\265\321\202\321\200\320\276\320\262\" is "
-     "stored as \"???? ??????\" (code page 437 has no \320\230, \320\262, \320\260, \320\275, "
-     "\320\237, \320\265, \321\202, \321\200)\n"
+     "stored as \"Ivan Petrov\" (code page 437 has no \320\230, \320\262, \320\260, \320\275, "
+     "\320\237, \320\265, \321\202, \321\200: written in Latin letters)\n"
      "charsets.vcf:1: \"\320\230\320\262\320\260\320\275 "
      "\320\237\320\265\321\202\321\200\320\276\320\262\": no address: stored as \"-\"\n"
      "charsets.vcf:6: \"Jo\357\277\275 Smith\": the name \"Jo\357\277\275 Smith\" is stored as "

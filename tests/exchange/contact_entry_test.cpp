@@ -315,3 +315,46 @@ TEST(CodePageText, UnnamedBytesAreUtf8OrElseWindows1252) {
 
 }  // namespace
 }  // namespace addressbook
+
+namespace addressbook {
+namespace {
+
+// Letters of other scripts are written in Latin letters by ICU, and the report gives the
+// original; without ICU they are '?' as before, and the report says why.
+TEST(ContactEntry, OtherScriptsAreWrittenInLatinLettersOrSaidToBeMissing) {
+  struct Case {
+    std::string name;
+    std::string stored;
+    std::string stored_without_icu;
+  };
+  const Case cases[] = {
+      {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2",
+       "Ivan Petrov", "???? ??????"},
+      {"\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "wang xiao ming", "???"},
+      {"\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82", "Nikos", "?????"},
+      // Letters the code page has keep their own bytes beside a transliterated run.
+      {"J\xC3\xBCrgen \xD0\x9F", "J\x81rgen P", "J\x81rgen ?"},
+  };
+  for (const Case& c : cases) {
+    LatinLetters latin;
+    const ContactEntry entry = entry_of_contact(contact_of(c.name, "Hill", "1"), &latin);
+    EXPECT_EQ(entry.name, c.stored) << c.name;
+    ASSERT_EQ(entry.losses.size(), 1U) << c.name;
+    EXPECT_NE(entry.losses[0].words.find(": written in Latin letters)"), std::string::npos)
+        << entry.losses[0].words;
+    EXPECT_NE(entry.losses[0].words.find(quoted_value(c.name)), std::string::npos)
+        << entry.losses[0].words;
+
+    LatinLetters missing("libicu-not-installed.so");
+    const ContactEntry fallback = entry_of_contact(contact_of(c.name, "Hill", "1"), &missing);
+    EXPECT_EQ(fallback.name, c.stored_without_icu) << c.name;
+    ASSERT_EQ(fallback.losses.size(), 1U) << c.name;
+    EXPECT_NE(fallback.losses[0].words.find(
+                  ", and without ICU's library here they are not written in Latin letters)"),
+              std::string::npos)
+        << fallback.losses[0].words;
+  }
+}
+
+}  // namespace
+}  // namespace addressbook

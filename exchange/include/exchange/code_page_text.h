@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/latin_letters.h"
+
 namespace addressbook {
 
 // The most characters a CodePageText names as folded or missing; the rest only count.
@@ -26,15 +28,20 @@ struct CodePageText {
   bool not_storable = false;  // control characters, or bytes a database field cannot hold
                               // (they end a field or the data); each became '?'
   bool invalid_utf8 = false;  // bytes that were not UTF-8; each became '?'
+  // Characters of other scripts written in Latin letters (И, 王), each once in the order found.
+  std::u32string in_latin;
+  // Characters that Latin letters were asked for, but ICU could not be loaded: they are '?'.
+  bool latin_unavailable = false;
   bool changed() const {
-    return !folded.empty() || !missing.empty() || not_storable || invalid_utf8;
+    return !folded.empty() || !missing.empty() || !in_latin.empty() || not_storable || invalid_utf8;
   }
 };
 
 // Turns UTF-8 text into code page bytes, the reverse of the glyphs the screen shows for every
 // byte a database field can hold; a character the code page lacks becomes its nearest
-// letters, else '?'.
-CodePageText code_page_from_utf8(std::string_view utf8);
+// letters, else, with latin, the Latin letters ICU writes for each run of such characters,
+// else '?'.
+CodePageText code_page_from_utf8(std::string_view utf8, LatinLetters* latin = nullptr);
 
 // Windows-1252 bytes (and so ISO-8859-1, which Windows programs write under that name) as
 // UTF-8; the five bytes it leaves undefined become U+FFFD and set invalid.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/contact.h"
+#include "exchange/latin_letters.h"
 
 namespace addressbook {
 
@@ -50,8 +51,9 @@ struct ContactEntry {
 // address written twice counted once; texts in code page
 // 437 with the nearest letters for the ones it lacks and '?' where none is near, cut to their
 // limits; "-" for an empty name or address; the number the phone's digits make, 0 for none.
+// With latin, letters of other scripts are written in Latin letters (code_page_from_utf8).
 // Nothing is printed: every difference is in the losses.
-ContactEntry entry_of_contact(const Contact& contact);
+ContactEntry entry_of_contact(const Contact& contact, LatinLetters* latin = nullptr);
 
 // An address written over several lines as one line: each line break (LF, CR LF or CR)
 // becomes a comma and a blank.

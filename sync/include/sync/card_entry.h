@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "exchange/contact.h"
+#include "exchange/latin_letters.h"
 #include "sync/book_record.h"
 
 namespace addressbook {
@@ -17,7 +18,8 @@ struct CardEntry {
   bool empty = false;               // no name, no address and no phone: nothing worth an entry
 };
 
-CardEntry entry_of_card(const Contact& contact);
+// With latin, letters of other scripts are written in Latin letters, as import writes them.
+CardEntry entry_of_card(const Contact& contact, LatinLetters* latin = nullptr);
 
 // The card written for a record the book made: its UID, FN, N, ADR and TEL.
 std::string card_of_record(const std::string& uid, const BookRecord& record);
