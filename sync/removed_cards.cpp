@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <ctime>
 #include <vector>
@@ -39,9 +40,9 @@ std::string stamp_of(Clock::time_point when) {
   const std::time_t seconds = Clock::to_time_t(when);
   std::tm parts{};
   ::gmtime_r(&seconds, &parts);
-  char text[kStampLength + 1] = {};
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ-", &parts);
-  return text;
+  std::array<char, kStampLength + 1> text{};
+  const std::size_t length = std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%SZ-", &parts);
+  return {text.data(), length};
 }
 
 // The time a kept card's name tells; nothing for a name that tells none.

@@ -126,12 +126,13 @@ echo "kill runs: $runs at ${#points[@]} system calls of the writing ($(printf '%
   "SIGTERM runs that said what they did: $told of $terms"
 [ "$wrong" -eq 0 ] || sc_fail "$wrong killed syncs did not converge or said nothing"
 
-# --- Two syncs of one book at once take turns: each flush waits, so they would overlap. ---
+# --- Two syncs of one book at once take turns: each flush waits, so they would overlap, but
+# all of them together stay well within the two seconds a sync waits for its turn. ---
 for ((round = 0; round < 3; round++)); do
   rm -rf twice && cp -a base twice
   pids=()
   for one in 1 2; do
-    (cd twice && exec strace -o /dev/null -e inject=fsync:delay_enter=150000 \
+    (cd twice && exec strace -o /dev/null -e inject=fsync:delay_enter=50000 \
       "$SC_BINARY" sync book.txt cards >"../twice.$one" 2>&1) &
     pids+=($!)
   done
