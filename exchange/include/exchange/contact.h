@@ -24,7 +24,7 @@ struct ContactText {
   bool trimmed = false;  // blanks around the value, or around parts of it, are not kept
   // A character set named for the value that nothing here reads: only its ASCII bytes are
   // kept, the others became U+FFFD. Empty when the value was read.
-  std::string unread_character_set;
+  std::string unread_character_set{};
 };
 
 // What a phone or an address is for, in the order one is kept over another when the
