@@ -12,10 +12,9 @@ namespace {
 
 constexpr std::size_t kFoldedLineBytes = 75;
 
-// Family name and given name for N: the last word of the name is taken as the family name and
-// the words before it as the given name, as the name has no structure of its own; neither
-// keeps the blanks around it.
-std::string structured_name(std::string_view name) {
+}  // namespace
+
+std::string vcard_structured_name(std::string_view name) {
   name = without_blanks_around(name);
   const std::size_t blank = name.find_last_of(' ');
   if (blank == std::string_view::npos) {
@@ -24,8 +23,6 @@ std::string structured_name(std::string_view name) {
   return escape_vcard_text(glyphs_as_utf8(name.substr(blank + 1))) + ';' +
          escape_vcard_text(glyphs_as_utf8(without_blanks_around(name.substr(0, blank)))) + ";;;";
 }
-
-}  // namespace
 
 std::string escape_vcard_text(std::string_view text) {
   std::string escaped;
@@ -74,7 +71,7 @@ std::string vcard_of_entry(std::string_view name, std::string_view address, std:
   std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\n";
   card += fold_vcard_line("UID:" + std::string(uid));
   card += fold_vcard_line("FN:" + escape_vcard_text(glyphs_as_utf8(name)));
-  card += fold_vcard_line("N:" + structured_name(name));
+  card += fold_vcard_line("N:" + vcard_structured_name(name));
   card += fold_vcard_line("ADR:;;" + escape_vcard_text(glyphs_as_utf8(address)) + ";;;;");
   card += fold_vcard_line("TEL:" + std::to_string(phone));
   card += "END:VCARD\r\n";

@@ -14,6 +14,11 @@ namespace addressbook {
 std::string vcard_of_entry(std::string_view name, std::string_view address, std::int64_t phone,
                            std::string_view uid);
 
+// N's value for a name in code page bytes: the last word of the name is taken as the family
+// name and the words before it as the given name, as the name has no structure of its own;
+// neither keeps the blanks around it.
+std::string vcard_structured_name(std::string_view name);
+
 // A text value with backslash, comma, semicolon and line break escaped.
 std::string escape_vcard_text(std::string_view text);
 

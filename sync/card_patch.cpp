@@ -1,0 +1,336 @@
+#include "sync/card_patch.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "exchange/blanks.h"
+#include "exchange/contact_entry.h"
+#include "exchange/vcard_reader.h"
+#include "exchange/vcard_writer.h"
+#include "text/cp437.h"
+
+namespace addressbook {
+
+namespace {
+
+constexpr std::string_view kNoAddress = "-";
+
+// One logical line of the card: the physical lines it spans, its text unfolded.
+struct Line {
+  std::size_t begin = 0;  // byte offsets in the card, the line end included
+  std::size_t end = 0;
+  std::string text;
+  std::string name;  // its property's name in upper case, without a group
+  std::string head;  // what stands before the value: group, name and parameters
+  int depth = 0;     // 1 for the card's own properties
+};
+
+bool same_letters(std::string_view one, std::string_view other) {
+  if (one.size() != other.size()) return false;
+  for (std::size_t index = 0; index < one.size(); ++index) {
+    const auto upper = [](char byte) {
+      return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+    };
+    if (upper(one[index]) != upper(other[index])) return false;
+  }
+  return true;
+}
+
+std::string upper_case(std::string_view text) {
+  std::string upper(text);
+  for (char& byte : upper) {
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::size_t colon_outside_quotes(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t index = 0; index < line.size(); ++index) {
+    if (line[index] == '"') quoted = !quoted;
+    if (line[index] == ':' && !quoted) return index;
+  }
+  return std::string_view::npos;
+}
+
+// The end of the physical line that starts at position, its line end included.
+std::size_t end_of_physical_line(std::string_view card, std::size_t position) {
+  const std::size_t stop = card.find_first_of("\r\n", position);
+  if (stop == std::string_view::npos) return card.size();
+  if (card[stop] == '\r' && stop + 1 < card.size() && card[stop + 1] == '\n') return stop + 2;
+  return stop + 1;
+}
+
+std::string_view without_line_end(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+bool names_quoted_printable(std::string_view head) {
+  const std::string upper = upper_case(head);
+  return upper.find("QUOTED-PRINTABLE") != std::string::npos;
+}
+
+std::vector<Line> logical_lines(std::string_view card) {
+  std::vector<Line> lines;
+  int depth = 0;
+  std::size_t position = 0;
+  while (position < card.size()) {
+    Line line;
+    line.begin = position;
+    std::size_t end = end_of_physical_line(card, position);
+    line.text = std::string(without_line_end(card.substr(position, end - position)));
+    // A folded line goes on after a blank; a quoted-printable value after a soft break.
+    while (end < card.size()) {
+      const bool folded = card[end] == ' ' || card[end] == '\t';
+      const std::size_t colon = colon_outside_quotes(line.text);
+      const bool soft = !line.text.empty() && line.text.back() == '=' &&
+                        colon != std::string::npos &&
+                        names_quoted_printable(std::string_view(line.text).substr(0, colon));
+      if (!folded && !soft) break;
+      const std::size_t next = end_of_physical_line(card, end);
+      std::string_view more = without_line_end(card.substr(end, next - end));
+      if (folded) {
+        more.remove_prefix(1);
+      } else {
+        line.text.pop_back();
+      }
+      line.text.append(more);
+      end = next;
+    }
+    line.end = end;
+    position = end;
+    const std::size_t colon = colon_outside_quotes(line.text);
+    if (colon != std::string::npos) {
+      line.head = line.text.substr(0, colon);
+      std::string_view name = without_blanks_around(
+          std::string_view(line.head).substr(0, std::min(line.head.find(';'), line.head.size())));
+      if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
+        name.remove_prefix(dot + 1);
+      }
+      line.name = upper_case(name);
+      const std::string_view value =
+          without_blanks_around(std::string_view(line.text).substr(colon + 1));
+      if (line.name == "BEGIN" && same_letters(value, "VCARD")) {
+        line.depth = ++depth;
+      } else if (line.name == "END" && same_letters(value, "VCARD")) {
+        line.depth = depth--;
+      } else {
+        line.depth = depth;
+      }
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// Whether the reader takes the line as a value of its property: a TEL or ADR with text.
+bool reader_keeps(const std::string& version, const Line& line) {
+  VcardReader reader;
+  reader.feed("BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + line.text + "\r\nEND:VCARD\r\n");
+  reader.finish();
+  const std::optional<Contact> contact = reader.take();
+  return contact && (line.name == "TEL" ? !contact->phones.empty() : !contact->addresses.empty());
+}
+
+// The head of a line without the parameters that say how its old value was written.
+std::string head_for_new_value(std::string_view head, bool version_21, bool non_ascii) {
+  std::string kept;
+  std::size_t start = 0;
+  bool first = true;
+  bool quoted = false;
+  for (std::size_t index = 0; index <= head.size(); ++index) {
+    if (index < head.size() && head[index] == '"') quoted = !quoted;
+    if (index < head.size() && (head[index] != ';' || quoted)) continue;
+    const std::string_view part = head.substr(start, index - start);
+    start = index + 1;
+    const std::string upper = upper_case(without_blanks_around(part));
+    const bool drop = !first && (upper.starts_with("ENCODING=") || upper.starts_with("CHARSET=") ||
+                                 upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "B" ||
+                                 upper == "8BIT");
+    if (!drop) {
+      if (!first) kept.push_back(';');
+      kept.append(part);
+    }
+    first = false;
+  }
+  if (version_21 && non_ascii) kept.append(";CHARSET=UTF-8");
+  return kept;
+}
+
+bool has_non_ascii(std::string_view text) {
+  for (const char byte : text) {
+    if (static_cast<unsigned char>(byte) >= 0x80) return true;
+  }
+  return false;
+}
+
+// Text for a value, escaped as the card's version reads it back: 2.1 escapes only ";".
+std::string escaped(std::string_view text, bool version_21) {
+  if (!version_21) return escape_vcard_text(text);
+  std::string out;
+  for (const char byte : text) {
+    if (byte == ';') out.push_back('\\');
+    out.push_back(byte);
+  }
+  return out;
+}
+
+class Patcher {
+ public:
+  Patcher(std::string_view card, const BookRecord& record, CardFields fields)
+      : card_(card), record_(record), fields_(fields), lines_(logical_lines(card)) {}
+
+  std::optional<std::string> run() {
+    if (!find_lines()) return std::nullopt;
+    std::vector<std::optional<std::string>> replaced(lines_.size());
+    std::string added;
+    if (fields_.name) {
+      const std::string name = glyphs_as_utf8(record_.name);
+      if (name_line_) {
+        replaced[*name_line_] = new_line(lines_[*name_line_].head, escaped(name, version_21_));
+      } else {
+        added += new_line("FN", escaped(name, version_21_));
+      }
+      if (structured_line_) {
+        replaced[*structured_line_] =
+            new_line(lines_[*structured_line_].head, vcard_structured_name(record_.name));
+      }
+    }
+    if (fields_.address) {
+      const bool none = record_.address == kNoAddress;
+      const std::string value =
+          ";;" + escaped(glyphs_as_utf8(record_.address), version_21_) + ";;;;";
+      if (address_line_) {
+        replaced[*address_line_] = none ? "" : new_line(lines_[*address_line_].head, value);
+      } else if (!none) {
+        added += new_line("ADR", value);
+      }
+    }
+    if (fields_.phone) {
+      const bool none = record_.phone == 0;
+      std::string value = std::to_string(record_.phone);
+      if (phone_line_) {
+        const Line& line = lines_[*phone_line_];
+        const std::string_view old =
+            without_blanks_around(std::string_view(line.text).substr(line.head.size() + 1));
+        if (old.size() >= 4 && same_letters(old.substr(0, 4), "TEL:")) value = "tel:" + value;
+        replaced[*phone_line_] = none ? "" : new_line(line.head, value);
+      } else if (!none) {
+        added += new_line("TEL", value);
+      }
+    }
+    std::string patched;
+    patched.reserve(card_.size() + added.size() + 64);
+    for (std::size_t index = 0; index < lines_.size(); ++index) {
+      const Line& line = lines_[index];
+      if (index == *end_line_) patched += added;
+      if (replaced[index]) {
+        patched += *replaced[index];
+      } else {
+        patched.append(card_.substr(line.begin, line.end - line.begin));
+      }
+    }
+    return patched;
+  }
+
+ private:
+  bool find_lines() {
+    std::vector<std::size_t> phones;
+    std::vector<std::size_t> addresses;
+    int cards = 0;
+    std::size_t tel_lines = 0;
+    std::size_t adr_lines = 0;
+    for (std::size_t index = 0; index < lines_.size(); ++index) {
+      const Line& line = lines_[index];
+      if (line.name == "BEGIN" && line.depth == 1) {
+        ++cards;
+        line_end_ = card_.substr(line.begin, line.end - line.begin);
+        line_end_ = line_end_.substr(without_line_end(line_end_).size());
+      } else if (line.name == "END" && line.depth == 1) {
+        if (!end_line_) end_line_ = index;
+      } else if (line.depth != 1) {
+        continue;
+      } else if (line.name == "VERSION") {
+        version_ = std::string(
+            without_blanks_around(std::string_view(line.text).substr(line.head.size() + 1)));
+        version_21_ = version_ == "2.1";
+      } else if (line.name == "FN" && !name_line_) {
+        if (!without_blanks_around(std::string_view(line.text).substr(line.head.size() + 1))
+                 .empty()) {
+          name_line_ = index;
+        }
+      } else if (line.name == "N" && !structured_line_) {
+        structured_line_ = index;
+      } else if (line.name == "TEL" && tel_lines++ < kKeptValues) {
+        phones.push_back(index);
+      } else if (line.name == "ADR" && adr_lines++ < kKeptValues) {
+        addresses.push_back(index);
+      }
+    }
+    if (cards != 1 || !end_line_) return false;
+    if (version_.empty()) version_ = "3.0";
+    std::erase_if(phones,
+                  [this](std::size_t index) { return !reader_keeps(version_, lines_[index]); });
+    std::erase_if(addresses,
+                  [this](std::size_t index) { return !reader_keeps(version_, lines_[index]); });
+    VcardReader reader;
+    reader.feed(card_);
+    reader.finish();
+    const std::optional<Contact> contact = reader.take();
+    if (!contact) return false;
+    if (!contact->phones.empty() && contact->phones.size() == phones.size()) {
+      phone_line_ = phones[chosen_value(contact->phones)];
+    }
+    if (!contact->addresses.empty() && contact->addresses.size() == addresses.size()) {
+      address_line_ = addresses[chosen_value(contact->addresses)];
+    }
+    if (line_end_.empty()) line_end_ = "\r\n";
+    return true;
+  }
+
+  // A logical line of head and value, folded, ending as the card's lines do.
+  std::string new_line(std::string_view head, std::string_view value) const {
+    const std::string line =
+        head_for_new_value(head, version_21_, has_non_ascii(value)) + ":" + std::string(value);
+    std::string folded = fold_vcard_line(line);
+    if (line_end_ == "\r\n") return folded;
+    std::string ended;
+    for (std::size_t index = 0; index < folded.size(); ++index) {
+      if (folded[index] == '\r' && index + 1 < folded.size() && folded[index + 1] == '\n') {
+        ended.append(line_end_);
+        ++index;
+      } else {
+        ended.push_back(folded[index]);
+      }
+    }
+    return ended;
+  }
+
+  std::string_view card_;
+  const BookRecord& record_;
+  CardFields fields_;
+  std::vector<Line> lines_;
+  std::string version_;
+  bool version_21_ = false;
+  std::string_view line_end_;
+  std::optional<std::size_t> end_line_;
+  std::optional<std::size_t> name_line_;
+  std::optional<std::size_t> structured_line_;
+  std::optional<std::size_t> address_line_;
+  std::optional<std::size_t> phone_line_;
+};
+
+}  // namespace
+
+CardFields fields_changed(const BookRecord& before, const BookRecord& after) {
+  return CardFields{before.name != after.name, before.address != after.address,
+                    before.phone != after.phone};
+}
+
+std::optional<std::string> patch_card(std::string_view card, const BookRecord& record,
+                                      CardFields fields) {
+  return Patcher(card, record, fields).run();
+}
+
+}  // namespace addressbook
