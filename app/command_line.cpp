@@ -60,13 +60,18 @@ other; cards the book has no room for wait in the folder. The state of the
 last sync is kept beside the database as .DATABASE.sync; the cards it removes
 are kept for 30 days in .DATABASE.removed beside it.
 
+A contact changed on both sides is merged field by field; a field changed on
+both keeps the card's value.
+
 Options:
   --allow-mass-removal  go on when the sync would remove more than half of the
                         folder's cards or of the book's records (4 or more)
+  --book-wins           a field changed on both sides keeps the book's value
   -h, --help            print this help and exit
 
-Status: 0 when both sides agree, 1 when something was reported, 2 for a
-usage or file error.
+Status: 0 when both sides agree, 1 when this sync found something that needs
+you (a conflict, a contact stored with a loss, a card that cannot be read), 2
+for a usage or file error.
 )";
 
 // Every help ends with where to say what went wrong.
@@ -214,6 +219,7 @@ std::optional<SubcommandArguments> sync_arguments(Words words, std::string& prob
   std::vector<std::string_view> operands;
   bool options_done = false;
   bool allow_mass_removal = false;
+  bool book_wins = false;
   for (const std::string_view argument : words) {
     if (options_done || !looks_like_option(argument)) {
       operands.push_back(argument);
@@ -221,6 +227,8 @@ std::optional<SubcommandArguments> sync_arguments(Words words, std::string& prob
       options_done = true;
     } else if (argument == "--allow-mass-removal") {
       allow_mass_removal = true;
+    } else if (argument == "--book-wins") {
+      book_wins = true;
     } else {
       return unknown_option(problem, argument);
     }
@@ -229,7 +237,7 @@ std::optional<SubcommandArguments> sync_arguments(Words words, std::string& prob
   if (operands.size() < 2) {
     return refused(problem, "sync needs a database file and a folder");
   }
-  return SyncArguments{operands[0], operands[1], allow_mass_removal};
+  return SyncArguments{operands[0], operands[1], allow_mass_removal, book_wins};
 }
 
 // A word that names a subcommand, whose own words follow it.

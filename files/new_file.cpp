@@ -9,8 +9,10 @@
 
 namespace addressbook {
 
-std::error_code write_new_file(FileOperations& files, const std::filesystem::path& path,
-                               std::string_view bytes) {
+namespace {
+
+std::error_code write_whole(FileOperations& files, const std::filesystem::path& path,
+                            std::string_view bytes, bool may_replace) {
   SaveFile file;
   if (const std::error_code error =
           files.open(SaveTarget{path, SaveTarget::Kind::missing}, OpenPurpose::replacement, file)) {
@@ -25,12 +27,24 @@ std::error_code write_new_file(FileOperations& files, const std::filesystem::pat
     error = closed;
   }
   if (!error) {
-    error = files.rename(file.path, path, false);
+    error = files.rename(file.path, path, may_replace);
   }
   if (error) {
     files.remove(file.path);
   }
   return error;
+}
+
+}  // namespace
+
+std::error_code write_new_file(FileOperations& files, const std::filesystem::path& path,
+                               std::string_view bytes) {
+  return write_whole(files, path, bytes, false);
+}
+
+std::error_code write_file_over(FileOperations& files, const std::filesystem::path& path,
+                                std::string_view bytes) {
+  return write_whole(files, path, bytes, true);
 }
 
 std::error_code open_to_read(const std::filesystem::path& path, UniqueFd& handle) {

@@ -143,6 +143,32 @@ std::error_code CardFolder::write_new(const std::string& name, std::string_view 
   return write_new_file(files_, path_ / name, bytes);
 }
 
+std::error_code CardFolder::replace_unchanged(
+    const std::string& name, std::string_view hash,
+    const std::function<std::optional<std::string>(std::string_view)>& patch,
+    std::string& written_hash) const {
+  std::string bytes;
+  const SaveTarget target{path_ / name, SaveTarget::Kind::regular_file};
+  if (const std::error_code error = files_.read(
+          target, kMostCardBytes, [&bytes](std::string_view piece) { bytes.append(piece); })) {
+    return error == std::errc::no_such_file_or_directory
+               ? std::make_error_code(std::errc::operation_canceled)
+               : error;
+  }
+  if (hex_of(sha1(bytes)) != hash) {
+    return std::make_error_code(std::errc::operation_canceled);
+  }
+  const std::optional<std::string> patched = patch(bytes);
+  if (!patched) {
+    return std::make_error_code(std::errc::invalid_argument);
+  }
+  if (const std::error_code error = write_file_over(files_, path_ / name, *patched)) {
+    return error;
+  }
+  written_hash = hex_of(sha1(*patched));
+  return {};
+}
+
 std::error_code CardFolder::remove_unchanged(const std::string& name, std::string_view hash) const {
   CardFile card;
   if (const std::error_code error = read(name, card)) {

@@ -9,8 +9,11 @@
 #include <string_view>
 
 #include "dbfile/record_format.h"
+#include "exchange/contact_entry.h"
 #include "exchange/sha1.h"
 #include "model/entry_table.h"
+#include "sync/record_alignment.h"
+#include "text/cp437.h"
 
 namespace addressbook {
 
@@ -21,14 +24,51 @@ std::string key_of(const BookRecord& record) {
   return format_record(record.name, record.address, record.phone);
 }
 
+std::string shown_text(const std::string& code_page) {
+  return quoted_value(glyphs_as_utf8(code_page));
+}
+
+std::string shown_field(RecordField field, const BookRecord& record) {
+  switch (field) {
+    case RecordField::name:
+      return shown_text(record.name);
+    case RecordField::address:
+      return shown_text(record.address);
+    case RecordField::phone:
+      break;
+  }
+  return std::to_string(record.phone);
+}
+
+std::string_view field_word(RecordField field) {
+  switch (field) {
+    case RecordField::name:
+      return "name";
+    case RecordField::address:
+      return "address";
+    case RecordField::phone:
+      break;
+  }
+  return "number";
+}
+
 class Merge {
  public:
   Merge(const SyncState& last, const std::vector<BookRecord>& book,
-        const std::vector<FolderCard>& folder, const std::function<std::string()>& new_uid)
-      : last_(last), new_uid_(new_uid), synced_(book.size()), taken_(book.size(), false) {
+        const std::vector<FolderCard>& folder, const std::function<std::string()>& new_uid,
+        ConflictWinner winner)
+      : last_(last),
+        new_uid_(new_uid),
+        winner_(winner),
+        book_(book),
+        synced_(book.size()),
+        taken_(book.size(), false) {
     rows_.assign(book.begin(), book.end());
     for (const FolderCard& card : folder) {
       cards_.emplace(card.file, &card);
+    }
+    for (const SyncedRecord& synced : last.records) {
+      state_files_.insert(synced.file);
     }
   }
 
@@ -40,8 +80,14 @@ class Merge {
     for (const FolderCard* card : returning_) {
       settle_conflict(*card);
     }
+    // Cards that hold a new record exactly first, so that one merely like it takes none.
     for (std::size_t row = 0; row < taken_.size(); ++row) {
       if (!taken_[row]) {
+        pair_with_same_card(row);
+      }
+    }
+    for (std::size_t row = 0; row < taken_.size(); ++row) {
+      if (!taken_[row] && !synced_[row]) {
         give_card(row);
       }
     }
@@ -51,21 +97,23 @@ class Merge {
   }
 
  private:
-  // Each record of the last sync finds its row: the n-th copy of a record the n-th row that
-  // holds it, so identical records stay distinct.
+  // Each record of the last sync finds its row, as it stands or as the book changed it.
   void match_records() {
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-      free_rows_[key_of(*rows_[row])].push_back(row);
-    }
+    std::vector<BookRecord> records;
+    records.reserve(last_.records.size());
     for (const SyncedRecord& synced : last_.records) {
-      std::deque<std::size_t>& rows = free_rows_[key_of(synced.record)];
-      std::optional<std::size_t> row;
-      if (!rows.empty()) {
-        row = rows.front();
-        rows.pop_front();
+      records.push_back(synced.record);
+    }
+    matched_ = align_records(records, book_);
+    for (const std::optional<std::size_t>& row : matched_) {
+      if (row) {
         taken_[*row] = true;
       }
-      matched_.push_back(row);
+    }
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+      if (!taken_[row]) {
+        free_rows_[key_of(*rows_[row])].push_back(row);
+      }
     }
   }
 
@@ -74,31 +122,56 @@ class Merge {
     return found == cards_.end() ? nullptr : found->second;
   }
 
+  // The card of a record of the last sync: the file it was, or a file no record of the state
+  // names that holds a card of the same UID (the card was renamed).
+  const FolderCard* card_of(const SyncedRecord& synced) const {
+    if (const FolderCard* card = card_named(synced.file)) {
+      return card;
+    }
+    if (synced.uid.empty()) {
+      return nullptr;
+    }
+    for (const auto& [file, card] : cards_) {
+      if (card->uid == synced.uid && !state_files_.contains(file) && !used_.contains(file)) {
+        return card;
+      }
+    }
+    return nullptr;
+  }
+
   // A record of the last sync and its card, each as they are now.
   void follow(const SyncedRecord& synced, std::optional<std::size_t> row) {
-    const FolderCard* card = card_named(synced.file);
+    const FolderCard* card = card_of(synced);
     if (card != nullptr) {
       used_.insert(card->file);
     }
     const bool unchanged = card != nullptr && card->hash == synced.card_hash;
+    SyncedRecord kept = synced;
+    if (card != nullptr) {
+      kept.file = card->file;
+    }
     if (row) {
-      if (card == nullptr) {
+      const bool edited = *rows_[*row] != synced.record;
+      if (card == nullptr && !edited) {
         rows_[*row].reset();
         ++plan_.counts.records_removed;
+      } else if (card == nullptr) {
+        // The edit is kept, in a card of its own: dropping it would lose what was typed.
+        ++plan_.counts.conflicts;
+        note(synced.file, shown_text(rows_[*row]->name) +
+                              ": changed in the book, but its card was deleted from the folder "
+                              "since the last sync; the record stays and gets a new card");
+        taken_[*row] = false;
+      } else if (unchanged && !edited) {
+        synced_[*row] = kept;
       } else if (unchanged) {
-        synced_[*row] = synced;
+        patch(*row, *card, *rows_[*row], fields_changed(synced.record, *rows_[*row]));
       } else if (!card->entry) {
         // Read again at the next sync; until then the record stands.
         note(card->file, card->problem + "; its record stays as it was");
-        synced_[*row] = synced;
+        synced_[*row] = kept;
       } else {
-        const CardEntry& entry = *card->entry;
-        if (entry.record != *rows_[*row]) {
-          rows_[*row] = entry.record;
-          ++plan_.counts.records_replaced;
-          note_losses(*card);
-        }
-        synced_[*row] = SyncedRecord{entry.record, card->uid, card->file, card->hash};
+        merge_contact(&synced.record, *row, *card);
       }
       return;
     }
@@ -114,6 +187,52 @@ class Merge {
     } else {
       returning_.push_back(card);
     }
+  }
+
+  // A record and a card of one contact, both perhaps changed since base, made one: the row
+  // takes what the card changed, the card what the book changed.
+  void merge_contact(const BookRecord* base, std::size_t row, const FolderCard& card) {
+    const CardEntry& entry = *card.entry;
+    const FieldMerge merged = merge_fields(base, *rows_[row], entry.record, winner_);
+    for (const FieldConflict& conflict : merged.conflicts) {
+      note_conflict(base != nullptr, conflict, *rows_[row], card);
+    }
+    if (merged.record != *rows_[row]) {
+      rows_[row] = merged.record;
+      ++plan_.counts.records_replaced;
+      note_losses(card);
+    }
+    if (merged.card_gets.any()) {
+      patch(row, card, merged.record, merged.card_gets);
+    } else {
+      synced_[row] = SyncedRecord{merged.record, card.uid, card.file, card.hash};
+    }
+  }
+
+  void note_conflict(bool had_base, const FieldConflict& conflict, const BookRecord& book,
+                     const FolderCard& card) {
+    ++plan_.counts.conflicts;
+    const std::string field(field_word(conflict.field));
+    const std::string book_value = shown_field(conflict.field, book);
+    const std::string card_value = shown_field(conflict.field, card.entry->record);
+    std::string text = card.entry->shown_name + ": the " + field +
+                       (had_base ? " changed in the book and in the card since the last sync"
+                                 : " differs between the book and the card, and no earlier "
+                                   "sync tells which is newer");
+    if (conflict.book_won) {
+      text += "; the book's " + book_value + " is kept, the card's was " + card_value;
+    } else {
+      text += "; the card's " + card_value + " is kept, the book's was " + book_value +
+              " (--book-wins keeps the book's)";
+    }
+    note(card.file, std::move(text));
+  }
+
+  // The card rewritten in place to hold the record's fields given.
+  void patch(std::size_t row, const FolderCard& card, const BookRecord& record, CardFields fields) {
+    patches_.emplace_back(row, CardPatch{card.file, card.hash, record, fields, 0});
+    synced_[row] = SyncedRecord{record, card.uid, card.file, card.hash};
+    ++plan_.counts.cards_written;
   }
 
   // A card changed in the folder whose record left the book: the card wins, unless the book
@@ -137,7 +256,7 @@ class Merge {
   // A record new to the sync: paired with a card that holds just that contact and belongs to
   // no record in the book, or else given a card of its own. A card this program wrote for the
   // record holds it as import reads it back, which may differ (blanks around a name are dropped).
-  void give_card(std::size_t row) {
+  void pair_with_same_card(std::size_t row) {
     if (!candidates_built_) {
       build_candidates();
     }
@@ -153,6 +272,17 @@ class Merge {
       used_.insert(card.file);
       kept_.insert(card.file);
       synced_[row] = SyncedRecord{record, card.uid, card.file, card.hash};
+    }
+  }
+
+  // A record new to the sync that no card holds exactly: the card of the same contact changed
+  // on one side or both, with no state to tell, or else a card of its own.
+  void give_card(std::size_t row) {
+    const BookRecord& record = *rows_[row];
+    if (const FolderCard* card = take_card_sharing(record)) {
+      used_.insert(card->file);
+      kept_.insert(card->file);
+      merge_contact(nullptr, row, *card);
       return;
     }
     std::string uid = new_uid_();
@@ -166,6 +296,49 @@ class Merge {
     synced_[row] = SyncedRecord{record, uid, file, hash};
     plan_.writes.push_back(CardWrite{std::move(file), std::move(bytes)});
     ++plan_.counts.cards_written;
+  }
+
+  // An unclaimed card that shares two fields with the record, or else its name when no other
+  // unclaimed card and no other record new to the book has it; taken from the candidates.
+  const FolderCard* take_card_sharing(const BookRecord& record) {
+    if (unclaimed_ == 0) {
+      return nullptr;
+    }
+    std::deque<const FolderCard*>* named_list = nullptr;
+    std::deque<const FolderCard*>::iterator named;
+    int same_name = 0;
+    for (auto& [key, cards] : candidates_) {
+      for (auto card = cards.begin(); card != cards.end(); ++card) {
+        const BookRecord& held = (*card)->entry->record;
+        if (shared_fields(record, held) >= 2) {
+          return take(cards, card);
+        }
+        if (held.name == record.name && ++same_name == 1) {
+          named_list = &cards;
+          named = card;
+        }
+      }
+    }
+    if (same_name == 1 && new_rows_named(record.name) == 1) {
+      return take(*named_list, named);
+    }
+    return nullptr;
+  }
+
+  const FolderCard* take(std::deque<const FolderCard*>& cards,
+                         std::deque<const FolderCard*>::iterator card) {
+    const FolderCard* taken = *card;
+    cards.erase(card);
+    --unclaimed_;
+    return taken;
+  }
+
+  int new_rows_named(const std::string& name) const {
+    int count = 0;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+      count += static_cast<int>(!taken_[row] && rows_[row] && rows_[row]->name == name);
+    }
+    return count;
   }
 
   void build_candidates() {
@@ -231,24 +404,35 @@ class Merge {
         ++plan_.counts.outside;
       }
     }
+    // Waiting is where a full book stays, not news: it is said, but asks nothing of the user.
     if (const int outside = plan_.counts.outside; outside == 1) {
-      note("", "1 card stays in the folder outside the book, which holds its " +
-                   std::to_string(kMaxEntries) + " entries; it comes in as an entry is deleted");
+      note("",
+           "1 card stays in the folder outside the book, which holds its " +
+               std::to_string(kMaxEntries) + " entries; it comes in as an entry is deleted",
+           false);
     } else if (outside > 1) {
-      note("", std::to_string(outside) +
-                   " cards stay in the folder outside the book, which holds its " +
-                   std::to_string(kMaxEntries) + " entries; they come in as entries are deleted");
+      note("",
+           std::to_string(outside) +
+               " cards stay in the folder outside the book, which holds its " +
+               std::to_string(kMaxEntries) + " entries; they come in as entries are deleted",
+           false);
     }
   }
 
   SyncPlan finish() {
     plan_.state.folder = last_.folder;
+    std::vector<std::size_t> state_record(rows_.size());
     for (std::size_t row = 0; row < rows_.size(); ++row) {
       if (rows_[row]) {
         assert(synced_[row].has_value());
+        state_record[row] = plan_.state.records.size();
         plan_.book.push_back(*rows_[row]);
         plan_.state.records.push_back(*synced_[row]);
       }
+    }
+    for (auto& [row, patch] : patches_) {
+      patch.state_record = state_record[row];
+      plan_.patches.push_back(std::move(patch));
     }
     return std::move(plan_);
   }
@@ -260,15 +444,19 @@ class Merge {
     }
   }
 
-  void note(const std::string& file, std::string text) {
-    plan_.notes.push_back(SyncNote{file, std::move(text)});
+  void note(const std::string& file, std::string text, bool needs_user = true) {
+    plan_.notes.push_back(SyncNote{file, std::move(text), needs_user});
   }
 
   const SyncState& last_;
   const std::function<std::string()>& new_uid_;
-  std::vector<std::optional<BookRecord>> rows_;      // the book; a removed row holds nothing
-  std::vector<std::optional<SyncedRecord>> synced_;  // each row's record and card
-  std::vector<bool> taken_;                          // rows that hold a record of the state
+  ConflictWinner winner_;
+  const std::vector<BookRecord>& book_;
+  std::set<std::string> state_files_;                       // the card files the state names
+  std::vector<std::pair<std::size_t, CardPatch>> patches_;  // by row
+  std::vector<std::optional<BookRecord>> rows_;             // the book; a removed row holds nothing
+  std::vector<std::optional<SyncedRecord>> synced_;         // each row's record and card
+  std::vector<bool> taken_;                                 // rows that hold a record of the state
   std::map<std::string, std::deque<std::size_t>> free_rows_;  // rows no record of the state
                                                               // took, by record
   std::vector<std::optional<std::size_t>> matched_;           // each record of the state's row
@@ -289,8 +477,8 @@ class Merge {
 
 SyncPlan merge_book_and_folder(const SyncState& last, const std::vector<BookRecord>& book,
                                const std::vector<FolderCard>& folder,
-                               const std::function<std::string()>& new_uid) {
-  return Merge(last, book, folder, new_uid).run();
+                               const std::function<std::string()>& new_uid, ConflictWinner winner) {
+  return Merge(last, book, folder, new_uid, winner).run();
 }
 
 }  // namespace addressbook

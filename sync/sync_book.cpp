@@ -17,8 +17,10 @@
 #include "model/entry_table.h"
 #include "sync/card_entry.h"
 #include "sync/card_folder.h"
+#include "sync/card_patch.h"
 #include "sync/merge.h"
 #include "sync/removed_cards.h"
+#include "sync/shown_name.h"
 #include "sync/sync_state.h"
 
 namespace addressbook {
@@ -71,7 +73,8 @@ class BookSync {
            const SyncOptions& options)
       : files_(files),
         database_(database),
-        folder_shown_(folder),
+        folder_shown_(shown_name(folder)),
+        folder_(folder),
         options_(options),
         turn_(files) {}
 
@@ -82,19 +85,22 @@ class BookSync {
     }
     SyncState last = state_;
     last.folder = folder_in_state_;
-    SyncPlan plan = merge_book_and_folder(last, book_, cards_, random_uid);
+    SyncPlan plan = merge_book_and_folder(last, book_, cards_, random_uid, options_.winner);
     if (!no_mass_removal(plan) || !write(plan)) {
       return failed();
     }
     SyncResult result;
+    result.status = skipped_.empty() ? SyncStatus::agreed : SyncStatus::reported;
     for (const SkippedCard& card : skipped_) {
       result.lines.push_back(SyncLine{shown_card(card.name) + ": ", card.why + "; skipped"});
     }
     for (const SyncNote& note : plan.notes) {
       result.lines.push_back(
           SyncLine{(note.file.empty() ? folder_shown_ : shown_card(note.file)) + ": ", note.text});
+      if (note.needs_user) {
+        result.status = SyncStatus::reported;
+      }
     }
-    result.status = result.lines.empty() ? SyncStatus::agreed : SyncStatus::reported;
     result.lines.push_back(SyncLine{summary_of(plan.counts, removed_path_), ""});
     result.held_signals = std::move(held_signals_);
     return result;
@@ -111,7 +117,7 @@ class BookSync {
   }
 
   std::string shown_card(const std::string& file) const {
-    return (fs::path(folder_shown_) / file).string();
+    return shown_name((fs::path(folder_) / file).string());
   }
 
   bool take_turn() {
@@ -282,7 +288,7 @@ class BookSync {
 
   bool open_folder() {
     std::error_code error;
-    fs::path path = fs::absolute(fs::path(folder_shown_), error);
+    fs::path path = fs::absolute(fs::path(folder_), error);
     if (!error) {
       path = fs::weakly_canonical(path, error);
     }
@@ -296,7 +302,7 @@ class BookSync {
     folder_in_state_ = error || relative.empty() ? path.string() : relative.string();
     if (!state_.folder.empty() && state_.folder != folder_in_state_) {
       return fail(folder_shown_ + ": the book was last synced with " +
-                  (book_folder / state_.folder).lexically_normal().string() +
+                  shown_name((book_folder / state_.folder).lexically_normal().string()) +
                   ", not with this folder" + std::string(kNothingWritten) + " (remove " +
                   state_path_.string() + " to sync it with this one)");
     }
@@ -326,19 +332,19 @@ class BookSync {
       return fail(folder_shown_ + ": cannot open the folder (" + reason(error) + ")" +
                   std::string(kNothingWritten));
     }
-    folder_.emplace(std::move(*opened));
+    cards_folder_.emplace(std::move(*opened));
     return true;
   }
 
   bool read_folder() {
     std::vector<std::string> names;
-    if (const std::error_code error = folder_->card_names(names, skipped_)) {
+    if (const std::error_code error = cards_folder_->card_names(names, skipped_)) {
       return fail(folder_shown_ + ": cannot list the folder (" + reason(error) + ")" +
                   std::string(kNothingWritten));
     }
     for (const std::string& name : names) {
       CardFile file;
-      if (const std::error_code error = folder_->read(name, file)) {
+      if (const std::error_code error = cards_folder_->read(name, file)) {
         if (error == std::errc::file_too_large) {
           return fail(shown_card(name) +
                       ": is larger than 16 MiB, more than a card file holds, so it was not read" +
@@ -420,12 +426,13 @@ class BookSync {
   // The folder first, then the book as it is to be, then the state, then the book: whatever a
   // kill leaves undone, the next sync finishes. Before the state is written it finds the
   // folder as written and each card paired again with its record; after, it writes the book.
-  bool write(const SyncPlan& plan) {
+  // A patched card's new digest goes into the state.
+  bool write(SyncPlan& plan) {
     const bool book_changed = plan.book != book_;
-    const std::string state_bytes = format_sync_state(plan.state);
-    const bool state_changed = !state_found_ || state_bytes != state_bytes_;
-    const bool folder_changed = !plan.writes.empty() || !plan.removals.empty();
-    if (!book_changed && !state_changed && !folder_changed) {
+    const bool folder_changed =
+        !plan.writes.empty() || !plan.patches.empty() || !plan.removals.empty();
+    if (!book_changed && !folder_changed && state_found_ &&
+        format_sync_state(plan.state) == state_bytes_) {
       return true;
     }
     // Until the report is out.
@@ -436,6 +443,8 @@ class BookSync {
     if (folder_changed && !write_folder(plan)) {
       return false;
     }
+    const std::string state_bytes = format_sync_state(plan.state);
+    const bool state_changed = !state_found_ || state_bytes != state_bytes_;
     std::string records;
     if (book_changed) {
       for (const BookRecord& record : plan.book) {
@@ -490,18 +499,32 @@ class BookSync {
     return true;
   }
 
-  bool write_folder(const SyncPlan& plan) {
-    folder_->remove_unfinished();
+  bool write_folder(SyncPlan& plan) {
+    cards_folder_->remove_unfinished();
     for (const CardWrite& card : plan.writes) {
-      if (const std::error_code error = folder_->write_new(card.file, card.bytes)) {
+      if (const std::error_code error = cards_folder_->write_new(card.file, card.bytes)) {
         return fail(shown_card(card.file) + ": cannot write the card (" + reason(error) +
                     "); the book is as it was, and the next sync carries on");
+      }
+    }
+    for (const CardPatch& patch : plan.patches) {
+      const auto patcher = [&patch](std::string_view card) {
+        return patch_card(card, patch.record, patch.fields);
+      };
+      std::string& hash = plan.state.records[patch.state_record].card_hash;
+      if (const std::error_code error =
+              cards_folder_->replace_unchanged(patch.file, patch.hash, patcher, hash)) {
+        return fail(shown_card(patch.file) +
+                    (error == std::errc::operation_canceled
+                         ? std::string(": the card changed while the sync ran")
+                         : ": cannot write the card (" + reason(error) + ")") +
+                    "; the book is as it was, and the next sync carries on");
       }
     }
     if (!plan.removals.empty() && !remove_cards(plan)) {
       return false;
     }
-    folder_->flush();
+    cards_folder_->flush();
     return true;
   }
 
@@ -516,7 +539,7 @@ class BookSync {
     removed->forget_old(options_.now);
     for (const CardRemoval& card : plan.removals) {
       if (const std::error_code error =
-              removed->take(*folder_, card.file, card.hash, options_.now)) {
+              removed->take(*cards_folder_, card.file, card.hash, options_.now)) {
         return fail(shown_card(card.file) +
                     (error == std::errc::operation_canceled
                          ? std::string(": the card changed while the sync ran")
@@ -529,7 +552,9 @@ class BookSync {
 
   FileOperations& files_;
   std::string database_;
-  std::string folder_shown_;  // as the user named it
+  std::string folder_shown_;  // as the user named it, as a report shows it
+  std::string folder_;        // as the user named it
+  ConflictWinner winner_;
   const SyncOptions& options_;
   SaveTurn turn_;
   std::vector<SyncLine> lines_;
@@ -545,7 +570,7 @@ class BookSync {
   fs::path pending_path_;        // the book as this sync is to leave it, until it is written
   fs::path removed_path_;        // the folder of removed cards
   std::string folder_in_state_;  // the folder as the state names it
-  std::optional<CardFolder> folder_;
+  std::optional<CardFolder> cards_folder_;
   std::vector<FolderCard> cards_;
   std::vector<SkippedCard> skipped_;
   LatinLetters latin_;  // loaded for the first letter of another script in a card, once

@@ -172,9 +172,10 @@ case_full_book_deletes_nothing() {
     if [ "$round" -eq 1 ]; then
       dav_round
     else
-      dav_expect_quiet_round "120 cards and a book of 100, round $round" 1
+      dav_expect_quiet_round "120 cards and a book of 100, round $round"
     fi
-    [ "$DAV_STATUS" -eq 1 ] || sc_fail "$DAV_STEP: the cards outside the book were not reported"
+    # Waiting outside a full book is a steady state: said, but status 0, so a chain goes on.
+    [ "$DAV_STATUS" -eq 0 ] || sc_fail "$DAV_STEP: status $DAV_STATUS for cards waiting outside"
     grep -q 'book: 20 cards stay in the folder outside the book, which holds its 100 entries' \
       "$DAV_OUT" || sc_fail "$DAV_STEP: $(cat "$DAV_OUT")"
     expect_logged server '^DELETE ' 0
@@ -194,7 +195,7 @@ case_full_book_deletes_nothing() {
   ! grep -qF "$first" "$BOOK" || sc_fail "$DAV_STEP: the deleted record came back"
   grep -q '19 cards stay in the folder outside the book' "$DAV_OUT" ||
     sc_fail "$DAV_STEP: $(cat "$DAV_OUT")"
-  dav_expect_quiet_round "a record deleted in the full book: the next round" 1
+  dav_expect_quiet_round "a record deleted in the full book: the next round"
 }
 
 # The address book run on its own, its keys from a pipe that stays open: address_book_open

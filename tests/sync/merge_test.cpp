@@ -21,6 +21,8 @@ const BookRecord kCid{"Cid Lee", "Oak Lane 3", -5};
 const BookRecord kDee{"Dee", "-", 0};
 // A phone-made card: +49 170 1234567 and a second number, stored as the table can.
 const BookRecord kEva{"Eva", "Berlin", 491701234567};
+const CardFields kAddressField{false, true, false};
+const CardFields kPhoneField{false, false, true};
 const std::vector<std::string> kEvaLosses = {
     "kept the mobile number 491701234567; left out 0221123456 (home)",
     "the leading + of +49 170 1234567 is not kept"};
@@ -61,6 +63,7 @@ struct MergeCase {
   std::vector<std::pair<BookRecord, std::string>> state_after = {};  // each record, its card file
   std::vector<std::string> outside_after = {};
   std::vector<SyncNote> notes = {};
+  std::vector<std::pair<std::string, CardFields>> patched = {};  // each card patched, its fields
 };
 
 SyncCounts counts(int added, int removed, int replaced, int written, int cards_removed,
@@ -96,7 +99,13 @@ void expect_consistent(const MergeCase& c, const SyncPlan& plan) {
   std::set<std::string> files;
   for (std::size_t row = 0; row < plan.book.size(); ++row) {
     const SyncedRecord& synced_record = plan.state.records[row];
-    EXPECT_EQ(synced_record.record, plan.book[row]) << c.what << ", row " << row;
+    // An edit waits in the book, against the state's record, while its card cannot be read.
+    const auto now = std::find_if(c.folder.begin(), c.folder.end(), [&](const FolderCard& f) {
+      return f.file == synced_record.file;
+    });
+    if (now == c.folder.end() || now->entry) {
+      EXPECT_EQ(synced_record.record, plan.book[row]) << c.what << ", row " << row;
+    }
     EXPECT_TRUE(files.insert(synced_record.file).second) << c.what << ": " << synced_record.file;
     if (const auto write = writes.find(synced_record.file); write != writes.end()) {
       EXPECT_EQ(write->second->bytes, card_of_record(synced_record.uid, synced_record.record))
@@ -106,9 +115,9 @@ void expect_consistent(const MergeCase& c, const SyncPlan& plan) {
     } else {
       ASSERT_TRUE(folder.contains(synced_record.file)) << c.what << ": " << synced_record.file;
       // A card that cannot be read keeps the digest it agreed with, to be read again.
-      const FolderCard& now = *folder.at(synced_record.file);
-      if (now.entry) {
-        EXPECT_EQ(synced_record.card_hash, now.hash) << c.what;
+      const FolderCard& card_now = *folder.at(synced_record.file);
+      if (card_now.entry) {
+        EXPECT_EQ(synced_record.card_hash, card_now.hash) << c.what;
       }
     }
   }
@@ -342,6 +351,121 @@ const MergeCase kCases[] = {
      {{kAnn, "a.vcf"}, {kBob, "b.vcf"}},
      {},
      {{"b.vcf", "holds no card; its record stays as it was"}}},
+    {"an address edited in the book patches only that field of its card",
+     kAnnAndBob,
+     {kAnn, kBobMoved},
+     {card("a.vcf", 1, kAnn), card("b.vcf", 1, kBob)},
+     {kAnn, kBobMoved},
+     {},
+     {},
+     counts(0, 0, 0, 1, 0),
+     {{kAnn, "a.vcf"}, {kBobMoved, "b.vcf"}},
+     {},
+     {},
+     {{"b.vcf", kAddressField}}},
+    {"an edit after a sort is still an edit",
+     state_of({synced(kAnn, "a.vcf", 1), synced(kBob, "b.vcf", 1), synced(kCid, "c.vcf", 1)}),
+     {kCid, kAnn, BookRecord{"Bob", "Dale", 5550000}},
+     {card("a.vcf", 1, kAnn), card("b.vcf", 1, kBob), card("c.vcf", 1, kCid)},
+     {kCid, kAnn, BookRecord{"Bob", "Dale", 5550000}},
+     {},
+     {},
+     counts(0, 0, 0, 1, 0),
+     {{kCid, "c.vcf"}, {kAnn, "a.vcf"}, {BookRecord{"Bob", "Dale", 5550000}, "b.vcf"}},
+     {},
+     {},
+     {{"b.vcf", kPhoneField}}},
+    {"the card's number and the book's address: one contact with both",
+     kAnnAndBob,
+     {kAnn, kBobMoved},
+     {card("a.vcf", 1, kAnn), card("b.vcf", 2, BookRecord{"Bob", "Dale", 5550000})},
+     {kAnn, BookRecord{"Bob", "12 Sea Rd", 5550000}},
+     {},
+     {},
+     counts(0, 0, 1, 1, 0),
+     {{kAnn, "a.vcf"}, {BookRecord{"Bob", "12 Sea Rd", 5550000}, "b.vcf"}},
+     {},
+     {},
+     {{"b.vcf", kAddressField}}},
+    {"the number changed on both sides: the card's is kept, the book's named",
+     kAnnAndBob,
+     {kAnn, BookRecord{"Bob", "Dale", 5550001}},
+     {card("a.vcf", 1, kAnn), card("b.vcf", 2, BookRecord{"Bob", "Dale", 5550002})},
+     {kAnn, BookRecord{"Bob", "Dale", 5550002}},
+     {},
+     {},
+     counts(0, 0, 1, 0, 0, 1),
+     {{kAnn, "a.vcf"}, {BookRecord{"Bob", "Dale", 5550002}, "b.vcf"}},
+     {},
+     {{"b.vcf",
+       "\"Bob\": the number changed in the book and in the card since the last sync; the "
+       "card's 5550002 is kept, the book's was 5550001 (--book-wins keeps the book's)"}}},
+    {"changed in the book, its card deleted: the record stays with a new card",
+     kAnnAndBob,
+     {kAnn, kBobMoved},
+     {card("a.vcf", 1, kAnn)},
+     {kAnn, kBobMoved},
+     {"new-1.vcf"},
+     {},
+     counts(0, 0, 0, 1, 0, 1),
+     {{kAnn, "a.vcf"}, {kBobMoved, "new-1.vcf"}},
+     {},
+     {{"b.vcf",
+       "\"Bob\": changed in the book, but its card was deleted from the folder since the last "
+       "sync; the record stays and gets a new card"}}},
+    {"a state lost: a contact changed on both sides is paired by its name, not doubled",
+     state_of({}),
+     {kAnn, kBobMoved},
+     {card("a.vcf", 1, kAnn), card("b.vcf", 2, BookRecord{"Bob", "Dale", 5550000})},
+     {kAnn, BookRecord{"Bob", "Dale", 5550000}},
+     {},
+     {},
+     counts(0, 0, 1, 0, 0, 2),
+     {{kAnn, "a.vcf"}, {BookRecord{"Bob", "Dale", 5550000}, "b.vcf"}},
+     {},
+     {{"b.vcf",
+       "\"Bob\": the address differs between the book and the card, and no earlier sync tells "
+       "which is newer; the card's \"Dale\" is kept, the book's was \"12 Sea Rd\" "
+       "(--book-wins keeps the book's)"},
+      {"b.vcf",
+       "\"Bob\": the number differs between the book and the card, and no earlier sync tells "
+       "which is newer; the card's 5550000 is kept, the book's was 5559876 (--book-wins keeps "
+       "the book's)"}}},
+    {"a state lost: a record and a card sharing name and number are one contact",
+     state_of({}),
+     {kBobMoved, kBob},
+     {card("b.vcf", 1, kBob), card("m.vcf", 1, BookRecord{"Bob", "Moor", 5559876})},
+     {BookRecord{"Bob", "Moor", 5559876}, kBob},
+     {},
+     {},
+     counts(0, 0, 1, 0, 0, 1),
+     {{BookRecord{"Bob", "Moor", 5559876}, "m.vcf"}, {kBob, "b.vcf"}},
+     {},
+     {{"m.vcf",
+       "\"Bob\": the address differs between the book and the card, and no earlier sync tells "
+       "which is newer; the card's \"Moor\" is kept, the book's was \"12 Sea Rd\" "
+       "(--book-wins keeps the book's)"}}},
+    {"a card renamed in the folder is found by its UID",
+     kAnnAndBob,
+     {kAnn, kBob},
+     {card("a.vcf", 1, kAnn), FolderCard{"renamed.vcf", hash_of("b.vcf", 1), "uid-b.vcf",
+                                         CardEntry{kBob, {}, "\"Bob\"", false}, ""}},
+     {kAnn, kBob},
+     {},
+     {},
+     counts(0, 0, 0, 0, 0),
+     {{kAnn, "a.vcf"}, {kBob, "renamed.vcf"}}},
+    {"an edit whose card cannot be read waits for the card",
+     kAnnAndBob,
+     {kAnn, kBobMoved},
+     {card("a.vcf", 1, kAnn), unreadable("b.vcf", 2)},
+     {kAnn, kBobMoved},
+     {},
+     {},
+     counts(0, 0, 0, 0, 0),
+     {{kAnn, "a.vcf"}, {kBob, "b.vcf"}},
+     {},
+     {{"b.vcf", "holds no card; its record stays as it was"}}},
 };
 
 TEST(Merge, EachChangeOnEitherSideReachesTheOtherAndNothingIsLost) {
@@ -370,7 +494,24 @@ TEST(Merge, EachChangeOnEitherSideReachesTheOtherAndNothingIsLost) {
     std::vector<std::string> outside;
     for (const OutsideCard& card : plan.state.outside) outside.push_back(card.file);
     EXPECT_EQ(outside, c.outside_after) << c.what;
-    EXPECT_EQ(plan.notes, c.notes) << c.what;
+    ASSERT_EQ(plan.notes.size(), c.notes.size()) << c.what;
+    for (std::size_t index = 0; index < c.notes.size(); ++index) {
+      EXPECT_EQ(plan.notes[index].file, c.notes[index].file) << c.what;
+      EXPECT_EQ(plan.notes[index].text, c.notes[index].text) << c.what;
+      EXPECT_EQ(plan.notes[index].needs_user, c.notes[index].needs_user) << c.what;
+    }
+    std::vector<std::pair<std::string, CardFields>> patched;
+    for (const CardPatch& patch : plan.patches) {
+      patched.emplace_back(patch.file, patch.fields);
+      const auto existing = std::find_if(c.folder.begin(), c.folder.end(),
+                                         [&](const FolderCard& f) { return f.file == patch.file; });
+      ASSERT_NE(existing, c.folder.end()) << c.what;
+      EXPECT_EQ(patch.hash, existing->hash) << c.what;
+      ASSERT_LT(patch.state_record, plan.state.records.size()) << c.what;
+      EXPECT_EQ(plan.state.records[patch.state_record].file, patch.file) << c.what;
+      EXPECT_EQ(plan.state.records[patch.state_record].record, patch.record) << c.what;
+    }
+    EXPECT_EQ(patched, c.patched) << c.what;
   }
 }
 
@@ -409,7 +550,8 @@ TEST(Merge, CardsBeyondTheBooksRoomWaitOutsideItAndComeInWhenRoomIsMade) {
   EXPECT_EQ(plan.notes,
             (std::vector<SyncNote>{{"",
                                     "2 cards stay in the folder outside the book, which holds its "
-                                    "100 entries; they come in as entries are deleted"}}));
+                                    "100 entries; they come in as entries are deleted",
+                                    false}}));
 
   // Nothing changed: they still wait, and nothing is written.
   MergeCase again{"the same again", plan.state, plan.book, c.folder};
@@ -457,7 +599,8 @@ TEST(Merge, ARecordReturningToAFullBookWaitsOutsideIt) {
   EXPECT_EQ(plan.notes.back(),
             (SyncNote{"",
                       "1 card stays in the folder outside the book, which holds its 100 "
-                      "entries; it comes in as an entry is deleted"}));
+                      "entries; it comes in as an entry is deleted",
+                      false}));
 }
 
 TEST(Merge, ANewUidNeverNamesACardThatIsThere) {

@@ -125,6 +125,44 @@ TEST_F(SyncBook, APhonesCardComesInWithItsLossesAndStaysAsItWas) {
   EXPECT_EQ(snapshot(folder_.path()), after);
 }
 
+TEST_F(SyncBook, AnEditInTheBookReachesThePhonesCardAndOnlyTheEdit) {
+  write_bytes(book_, "Ann\tHill\t1\r\n");
+  ASSERT_EQ(::mkdir((folder_ / "contacts").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(cards_.c_str(), 0700), 0);
+  write_bytes(cards_ / "phone-1.vcf", kPhoneCard);
+  ASSERT_EQ(sync().status, SyncStatus::reported);  // its losses, once
+  const std::vector<std::string> cards = card_names(cards_);
+  write_bytes(book_, "Ann\tHill\t1\r\nEva Phone\tBerlin\t491701234567\r\n");
+  const SyncResult edited = sync();
+  EXPECT_EQ(edited.status, SyncStatus::agreed) << said(edited).front();
+  EXPECT_EQ(said(edited),
+            std::vector<std::string>{"0 records added, 0 removed, 0 replaced; 1 card written, 0 "
+                                     "removed; 0 conflicts; 0 cards outside the book"});
+  EXPECT_EQ(card_names(cards_), cards);
+  std::string patched = kPhoneCard;
+  patched.insert(patched.find("END:VCARD"), "ADR:;;Berlin;;;;\r\n");
+  EXPECT_EQ(read_bytes(cards_ / "phone-1.vcf"), patched);
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nEva Phone\tBerlin\t491701234567\r\n");
+  const Snapshot settled = snapshot(folder_.path());
+  const SyncResult again = sync();
+  EXPECT_EQ(again.status, SyncStatus::agreed);
+  EXPECT_EQ(said(again), std::vector<std::string>{kSummaryOfNothing});
+  EXPECT_EQ(snapshot(folder_.path()), settled);
+}
+
+TEST_F(SyncBook, ACardFilesNameIsShownWithItsControlsEscaped) {
+  write_bytes(book_, "Ann\tHill\t1\r\n");
+  ASSERT_EQ(::mkdir((folder_ / "contacts").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(cards_.c_str(), 0700), 0);
+  write_bytes(cards_ / "x\naddressbook: forged\x1b[2J.vcf", "not a card\r\n");
+  const SyncResult result = sync();
+  EXPECT_EQ(result.status, SyncStatus::reported);
+  EXPECT_EQ(said(result).front(),
+            cards_.string() +
+                "/x\\x0aaddressbook: forged\\x1b[2J.vcf: line 1: not a vCard: "
+                "expected BEGIN:VCARD; it stays in the folder, not in the book");
+}
+
 TEST_F(SyncBook, RecordsWithBlanksAroundAndInsideComeBackAsTheyWentOut) {
   // Each record must load back from the book as it was saved, and come back from its card,
   // or every sync would take it for a new one.

@@ -15,6 +15,11 @@ namespace addressbook {
 std::error_code write_new_file(FileOperations& files, const std::filesystem::path& path,
                                std::string_view bytes);
 
+// The same, but in the place of the file at path, which a reader sees whole, as it was or as
+// it becomes.
+std::error_code write_file_over(FileOperations& files, const std::filesystem::path& path,
+                                std::string_view bytes);
+
 // The regular file at path open for reading, reached through no link at its last step and
 // without waiting on a pipe: invalid_argument for a file of another kind.
 std::error_code open_to_read(const std::filesystem::path& path, UniqueFd& handle);

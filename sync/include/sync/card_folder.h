@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,15 @@ class CardFolder {
   // at all, only for the user (0600), file_exists when the name is taken. Its unfinished file
   // is locked until it has its name, so another sync in the folder never takes it for dead.
   std::error_code write_new(const std::string& name, std::string_view bytes) const;
+  // Rewrites the card file of that name with what patch makes of its bytes, if its digest is
+  // still hash: the new bytes are written as write_new writes them and then take the name in
+  // one step, so a reader sees the old card or the new one, whole. operation_canceled when the
+  // card changed since, invalid_argument when patch makes nothing of it; the card is then as
+  // it was. written_hash is the new card's digest.
+  std::error_code replace_unchanged(
+      const std::string& name, std::string_view hash,
+      const std::function<std::optional<std::string>(std::string_view)>& patch,
+      std::string& written_hash) const;
   // Removes the card file of that name if its digest is still hash; operation_canceled when
   // it changed since.
   std::error_code remove_unchanged(const std::string& name, std::string_view hash) const;

@@ -7,6 +7,8 @@
 
 #include "sync/book_record.h"
 #include "sync/card_entry.h"
+#include "sync/card_patch.h"
+#include "sync/field_merge.h"
 #include "sync/sync_state.h"
 
 namespace addressbook {
@@ -24,6 +26,19 @@ struct FolderCard {
 struct CardWrite {
   std::string file;
   std::string bytes;
+};
+
+// A card rewritten in place, same name and UID, with only the lines of the fields the book
+// changed.
+struct CardPatch {
+  std::string file;
+  std::string hash;              // the digest it must still have, or it is left alone
+  BookRecord record;             // what the book holds of it now
+  CardFields fields;             // the fields it takes from the record
+  std::size_t state_record = 0;  // the record of the new state whose card it is, whose digest
+                                 // becomes the patched card's
+
+  friend bool operator==(const CardPatch&, const CardPatch&) = default;
 };
 
 struct CardRemoval {
@@ -47,6 +62,8 @@ struct SyncCounts {
 struct SyncNote {
   std::string file;
   std::string text;
+  bool needs_user = true;  // something this run found that the user should see to; a state
+                           // that stays as it is (cards waiting outside a full book) does not
 
   friend bool operator==(const SyncNote&, const SyncNote&) = default;
 };
@@ -55,6 +72,7 @@ struct SyncNote {
 struct SyncPlan {
   std::vector<BookRecord> book;  // the book afterwards, in its order
   std::vector<CardWrite> writes;
+  std::vector<CardPatch> patches;
   std::vector<CardRemoval> removals;
   SyncState state;  // the state to keep for the next sync, once both sides are written
   SyncCounts counts;
@@ -62,15 +80,19 @@ struct SyncPlan {
 };
 
 // The three-way merge of a book and a folder of cards against the state of their last sync,
-// record by record and card by card. A record keeps its row; records from cards go behind
-// the others. Nothing is lost on either side: a record leaves the book only when its card
-// left the folder, a card leaves the folder only when its record left the book and the card
-// is unchanged, a card changed in the folder wins over its record's removal, and cards the
-// book has no room for wait outside it. No card is ever written again: the folder gets only
-// cards of new records, with UIDs from new_uid. Records and cards that already agree without
-// a state (a first sync, or one whose state was never written) are paired up, not copied.
+// record by record and card by card, each record of the state found in the book by
+// align_records. A record keeps its row; records from cards go behind the others. Nothing is
+// lost on either side: a record leaves the book only when its card left the folder, a card
+// leaves the folder only when its record left the book and the card is unchanged, a card
+// changed in the folder wins over its record's removal, a record changed in the book over its
+// card's, and cards the book has no room for wait outside it. A record changed in the book
+// patches its card; changed on both sides, the two are merged field by field (merge_fields,
+// winner deciding a field changed on both). New records get cards of their own, with UIDs
+// from new_uid. Records and cards without a state to pair them (a first sync, or one whose
+// state was lost) are paired by what they share, not copied.
 SyncPlan merge_book_and_folder(const SyncState& last, const std::vector<BookRecord>& book,
                                const std::vector<FolderCard>& folder,
-                               const std::function<std::string()>& new_uid);
+                               const std::function<std::string()>& new_uid,
+                               ConflictWinner winner = ConflictWinner::card);
 
 }  // namespace addressbook

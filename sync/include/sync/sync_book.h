@@ -8,12 +8,15 @@
 
 #include "files/file_operations.h"
 #include "files/held_signals.h"
+#include "sync/field_merge.h"
 
 namespace addressbook {
 
 enum class SyncStatus {
-  agreed,    // both sides agree, nothing to report
-  reported,  // both sides agree; something was reported
+  agreed,    // both sides agree, nothing new that needs the user (a steady state, such as
+             // cards waiting outside a full book, may still be said)
+  reported,  // both sides agree; this run found something that needs the user: a conflict,
+             // a loss in a contact newly stored, a card that cannot be read
   failed,    // a usage or file error
 };
 
@@ -37,7 +40,8 @@ struct SyncResult {
 inline constexpr int kMassRemovalAtLeast = 4;
 
 struct SyncOptions {
-  bool allow_mass_removal = false;  // go on with a sync that removes that much
+  bool allow_mass_removal = false;               // go on with a sync that removes that much
+  ConflictWinner winner = ConflictWinner::card;  // whose value a field changed on both keeps
   std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
 };
 
