@@ -392,7 +392,14 @@ class Merge {
     for (const FolderCard* incoming : incoming_) {
       const FolderCard& card = *incoming;
       if (!card.entry) {
-        note(card.file, card.problem + "; it stays in the folder, not in the book");
+        // Kept in the state, so that the same card is said again but no longer asks for the
+        // user: only a card newly unreadable is news.
+        const auto waited =
+            std::find_if(last_.outside.begin(), last_.outside.end(),
+                         [&card](const OutsideCard& outside) { return outside.file == card.file; });
+        const bool known = waited != last_.outside.end() && waited->card_hash == card.hash;
+        note(card.file, card.problem + "; it stays in the folder, not in the book", !known);
+        plan_.state.outside.push_back(OutsideCard{card.file, card.hash});
       } else if (room > 0) {
         --room;
         rows_.push_back(card.entry->record);

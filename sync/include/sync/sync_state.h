@@ -21,7 +21,8 @@ struct SyncedRecord {
   friend bool operator==(const SyncedRecord&, const SyncedRecord&) = default;
 };
 
-// A card the book had no room for at the last sync.
+// A card that was not in the book at the last sync: the book had no room for it, or it could
+// not be read.
 struct OutsideCard {
   std::string file;
   std::string card_hash;
