@@ -1,5 +1,6 @@
 #include "sync/record_alignment.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -144,7 +145,7 @@ class Aligner {
 
   void pair_in_place() {
     // The places are those of the pairs made so far, so that pairs made here move none.
-    std::vector<Place> row_places(book_.size());
+    std::vector<std::optional<Place>> row_places(book_.size());  // of the rows left to pair
     for (std::size_t row = 0; row < book_.size(); ++row) {
       if (!record_of_[row]) {
         row_places[row] = place_of_row(row);
@@ -156,10 +157,22 @@ class Aligner {
         records.emplace_back(record, place_of_record(record));
       }
     }
+    // A record and a row alone in their place are one changed in place; among several, only
+    // a shared name tells, so a whole other book saved over this one is no list of edits.
+    const auto alone = [&](const Place& place) {
+      const auto rows = std::count_if(row_places.begin(), row_places.end(),
+                                      [&](const auto& other) { return other == place; });
+      const auto left = std::count_if(records.begin(), records.end(),
+                                      [&](const auto& other) { return other.second == place; });
+      return rows == 1 && left == 1;
+    };
     for (const auto& [record, place] : records) {
       for (std::size_t row = 0; row < book_.size(); ++row) {
-        if (!record_of_[row] && row_places[row] == place &&
-            shared_fields(last_[record], book_[row]) > 0) {
+        if (record_of_[row] || row_places[row] != place) {
+          continue;
+        }
+        const int shared = shared_fields(last_[record], book_[row]);
+        if (last_[record].name == book_[row].name || (shared > 0 && alone(place))) {
           pair(record, row);
           break;
         }

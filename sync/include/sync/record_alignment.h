@@ -16,7 +16,8 @@ namespace addressbook {
 //  2. records sharing two of their three fields, one changed: the nearest row;
 //  3. records sharing the name, where no other record left or row new to the book has it;
 //  4. records standing in the same place, between the same two records paired before, that
-//     share a field: the first with the first.
+//     share the name, or a field where they are the only record and row there: the first with
+//     the first. So another book saved over this one is not taken for a list of edits.
 // An empty address ("-") or no number (0) is shared by nothing. A record that matches no row
 // left the book; a row that no record matches is new to it. So a record with every field
 // changed, or with only its address or number kept after it moved, is told as one left and
