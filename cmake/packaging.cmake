@@ -9,13 +9,15 @@ set(ADDRESSBOOK_MAINTAINER "The addressbook developers <addressbook@addressbook.
 # the header (-n), so that two builds of the same sources give the same bytes.
 find_program(ADDRESSBOOK_GZIP gzip REQUIRED)
 set(ADDRESSBOOK_DOC_BUILD ${CMAKE_BINARY_DIR}/doc)
-foreach(source doc/addressbook.1 doc/changelog)
+# The manual's heading takes the version from the project, the one place it is written.
+configure_file(doc/addressbook.1 ${ADDRESSBOOK_DOC_BUILD}/addressbook.1 @ONLY)
+foreach(source ${ADDRESSBOOK_DOC_BUILD}/addressbook.1 ${PROJECT_SOURCE_DIR}/doc/changelog)
   get_filename_component(name ${source} NAME)
   add_custom_command(
     OUTPUT ${ADDRESSBOOK_DOC_BUILD}/${name}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ADDRESSBOOK_DOC_BUILD}
-    COMMAND ${ADDRESSBOOK_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/${source} > ${ADDRESSBOOK_DOC_BUILD}/${name}.gz
-    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+    COMMAND ${ADDRESSBOOK_GZIP} -9n -c ${source} > ${ADDRESSBOOK_DOC_BUILD}/${name}.gz
+    DEPENDS ${source}
     VERBATIM)
   list(APPEND ADDRESSBOOK_COMPRESSED_DOCS ${ADDRESSBOOK_DOC_BUILD}/${name}.gz)
 endforeach()

@@ -25,7 +25,10 @@ done
 # Lintian's overrides belong to the package alone.
 [ ! -e "$prefix/share/lintian" ] || sc_fail "an install into a prefix put lintian overrides there"
 cmp -s "$source_intro" "$intro" || sc_fail "the installed introduction file differs from data/introd.txt"
-zcat "$prefix/share/man/man1/addressbook.1.gz" | cmp -s "$(dirname "${BASH_SOURCE[0]}")/../../doc/addressbook.1" - ||
+# The page as written, with the project's version in its heading.
+version=$(sed -n 's/^project(addressbook VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+sed "s/@PROJECT_VERSION@/$version/" "$source_dir/doc/addressbook.1" |
+  cmp -s - <(zcat "$prefix/share/man/man1/addressbook.1.gz") ||
   sc_fail "the installed manual page differs from doc/addressbook.1"
 
 # A line only the installed copy holds shows that the program read that copy and no other.

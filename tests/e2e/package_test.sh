@@ -114,7 +114,10 @@ page="$root/usr/share/man/man1/addressbook.1.gz"
 MANWIDTH=80 MANROFFOPT=-ww man -l "$page" >"$SC_OUT" 2>"$SC_ERR"
 [ ! -s "$SC_ERR" ] || sc_fail "man -l of the installed page warns"
 grep -qx 'OPTIONS' "$SC_OUT" || sc_fail "the installed page has no OPTIONS"
-zcat "$page" | cmp -s - "$source_dir/doc/addressbook.1" || sc_fail "the installed page is not doc/addressbook.1"
+sed "s/@PROJECT_VERSION@/$version/" "$source_dir/doc/addressbook.1" | cmp -s - <(zcat "$page") ||
+  sc_fail "the installed page is not doc/addressbook.1"
+grep -q "^\.TH ADDRESSBOOK 1 .*\"addressbook $version\"" <(zcat "$page") ||
+  sc_fail "the installed page's heading does not name version $version"
 : >"$SC_ERR"
 
 echo "note: package $(stat -c %s "$deb") bytes, Installed-Size $(dpkg-deb -f "$deb" Installed-Size) KiB"
