@@ -326,7 +326,7 @@ class Merge {
   }
 
   const FolderCard* take(std::deque<const FolderCard*>& cards,
-                         std::deque<const FolderCard*>::iterator card) {
+                         const std::deque<const FolderCard*>::iterator& card) {
     const FolderCard* taken = *card;
     cards.erase(card);
     --unclaimed_;
