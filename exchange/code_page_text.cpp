@@ -35,95 +35,103 @@ void note_once(std::u32string& characters, char32_t character) {
   }
 }
 
+// Whether a character has neither a byte of the code page nor nearest letters.
+bool lacks_any_form(char32_t character) {
+  return !is_control_character(character) && !byte_of_glyph(character) &&
+         nearest_letters(character).empty() && character != kReplacementCharacter;
+}
+
+// One character that is not ASCII, by its byte, its nearest letters or '?'.
+void append_character(CodePageText& result, char32_t character) {
+  if (is_control_character(character)) {
+    result.not_storable = true;
+    result.bytes.push_back(kStandIn);
+    return;
+  }
+  if (const std::optional<std::uint8_t> byte = byte_of_glyph(character)) {
+    if (storable_in_database(*byte)) {
+      result.bytes.push_back(static_cast<char>(*byte));
+    } else {
+      result.not_storable = true;
+      result.bytes.push_back(kStandIn);
+    }
+    return;
+  }
+  const std::u32string nearest = nearest_letters(character);
+  if (nearest.empty()) {
+    note_once(result.missing, character);
+    result.bytes.push_back(kStandIn);
+    return;
+  }
+  note_once(result.folded, character);
+  for (const char32_t letter : nearest) {
+    // Every nearest letter is ASCII or has a byte of its own.
+    result.bytes.push_back(static_cast<char>(byte_of_glyph(letter).value_or(kStandIn)));
+  }
+}
+
+// A run of characters that are not ASCII, in Latin letters when one of them has no form of
+// the code page: the whole word, so that it is not half in one script and half in another.
+void append_run(CodePageText& result, std::string_view run, const std::u32string& characters,
+                LatinLetters* latin) {
+  const bool lacking = std::any_of(characters.begin(), characters.end(), lacks_any_form);
+  std::optional<std::string> letters;
+  if (lacking && latin != nullptr) {
+    letters = latin->latin(run);
+    if (!letters) result.latin_unavailable = true;
+  }
+  if (!letters) {
+    for (const char32_t character : characters) append_character(result, character);
+    return;
+  }
+  const CodePageText written = code_page_from_utf8(*letters);
+  result.bytes += written.bytes;
+  for (const char32_t character : characters) {
+    // A character ICU leaves as it is (€) is only missing.
+    std::string own;
+    append_utf8(own, character);
+    if (letters->find(own) == std::string::npos) note_once(result.in_latin, character);
+  }
+  for (const char32_t character : written.folded + written.missing) {
+    note_once(result.missing, character);
+  }
+  result.not_storable = result.not_storable || written.not_storable;
+}
+
 }  // namespace
 
 CodePageText code_page_from_utf8(std::string_view utf8, LatinLetters* latin) {
   CodePageText result;
   result.bytes.reserve(utf8.size());
-  // Characters with no byte and no nearest letters, waiting to be written in Latin letters
-  // as one run, since a script's letters are written by their neighbours.
-  std::string run;
-  std::u32string run_characters;
-  const auto end_run = [&] {
-    if (run.empty()) return;
-    std::optional<std::string> letters;
-    if (latin != nullptr) {
-      letters = latin->latin(run);
-      if (!letters) result.latin_unavailable = true;
-    }
-    if (letters) {
-      const CodePageText written = code_page_from_utf8(*letters);
-      result.bytes += written.bytes;
-      for (const char32_t character : run_characters) {
-        // A character ICU leaves as it is (€) is only missing.
-        std::string own;
-        append_utf8(own, character);
-        if (letters->find(own) == std::string::npos) note_once(result.in_latin, character);
-      }
-      for (const char32_t character : written.folded + written.missing) {
-        note_once(result.missing, character);
-      }
-      result.not_storable = result.not_storable || written.not_storable;
-    } else {
-      for (const char32_t character : run_characters) {
-        note_once(result.missing, character);
-        result.bytes.push_back(kStandIn);
-      }
-    }
-    run.clear();
-    run_characters.clear();
-  };
+  std::size_t run_start = 0;
+  std::u32string run;
   std::size_t position = 0;
-  while (position < utf8.size()) {
+  while (position <= utf8.size()) {
     const std::size_t start = position;
     bool invalid = false;
-    const char32_t character = next_utf8(utf8, position, invalid);
-    const bool missing = !invalid && !is_control_character(character) &&
-                         !(character >= kFirstAscii && character <= kLastAscii) &&
-                         !byte_of_glyph(character) && nearest_letters(character).empty() &&
-                         character != kReplacementCharacter;
-    if (missing) {
-      run.append(utf8.substr(start, position - start));
-      run_characters.push_back(character);
+    const bool at_end = position == utf8.size();
+    const char32_t character = at_end ? 0 : next_utf8(utf8, position, invalid);
+    const bool in_run =
+        !at_end && !invalid && character > kLastAscii && !is_control_character(character);
+    if (in_run) {
+      if (run.empty()) run_start = start;
+      run.push_back(character);
       continue;
     }
-    end_run();
+    if (!run.empty()) {
+      append_run(result, utf8.substr(run_start, start - run_start), run, latin);
+      run.clear();
+    }
+    if (at_end) break;
     if (invalid) {
       result.invalid_utf8 = true;
       result.bytes.push_back(kStandIn);
-      continue;
-    }
-    if (character >= kFirstAscii && character <= kLastAscii) {
+    } else if (character >= kFirstAscii && character <= kLastAscii) {
       result.bytes.push_back(static_cast<char>(character));
-      continue;
-    }
-    if (is_control_character(character)) {
-      result.not_storable = true;
-      result.bytes.push_back(kStandIn);
-      continue;
-    }
-    if (const std::optional<std::uint8_t> byte = byte_of_glyph(character)) {
-      if (storable_in_database(*byte)) {
-        result.bytes.push_back(static_cast<char>(*byte));
-      } else {
-        result.not_storable = true;
-        result.bytes.push_back(kStandIn);
-      }
-      continue;
-    }
-    const std::u32string nearest = nearest_letters(character);
-    if (nearest.empty()) {
-      note_once(result.missing, character);
-      result.bytes.push_back(kStandIn);
-      continue;
-    }
-    note_once(result.folded, character);
-    for (const char32_t letter : nearest) {
-      // Every nearest letter is ASCII or has a byte of its own.
-      result.bytes.push_back(static_cast<char>(byte_of_glyph(letter).value_or(kStandIn)));
+    } else {
+      append_character(result, character);
     }
   }
-  end_run();
   return result;
 }
 

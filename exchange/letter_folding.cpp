@@ -38,17 +38,19 @@ struct Nearest {
 };
 
 // The rest, sorted: letters whose nearest letter is not ASCII but in the code page (ά, Ǣ),
-// letters that become two (Œ), and typographic quotes, dashes and blanks.
-constexpr std::array<Nearest, 35> kNearest = {{
+// letters that become two (Œ), and typographic quotes, dashes and blanks, among them the
+// half rings that Latin letters of Arabic and Hebrew write for ayin and alef (ʿ, ʾ).
+constexpr std::array<Nearest, 37> kNearest = {{
     {0x0132, U"IJ"},     {0x0133, U"ij"},     {0x0152, U"OE"},     {0x0153, U"oe"},
     {0x01E2, U"\u00C6"}, {0x01E3, U"\u00E6"}, {0x01FC, U"\u00C6"}, {0x01FD, U"\u00E6"},
-    {0x0268, U"i"},      {0x038F, U"\u03A9"}, {0x03AC, U"\u03B1"}, {0x03AD, U"\u03B5"},
-    {0x2002, U" "},      {0x2003, U" "},      {0x2004, U" "},      {0x2005, U" "},
-    {0x2006, U" "},      {0x2007, U" "},      {0x2008, U" "},      {0x2009, U" "},
-    {0x200A, U" "},      {0x2010, U"-"},      {0x2011, U"-"},      {0x2012, U"-"},
-    {0x2013, U"-"},      {0x2014, U"-"},      {0x2018, U"'"},      {0x2019, U"'"},
-    {0x201A, U","},      {0x201C, U"\""},     {0x201D, U"\""},     {0x201E, U"\""},
-    {0x2026, U"..."},    {0x202F, U" "},      {0x2032, U"'"},
+    {0x0268, U"i"},      {0x02BE, U"'"},      {0x02BF, U"'"},      {0x038F, U"\u03A9"},
+    {0x03AC, U"\u03B1"}, {0x03AD, U"\u03B5"}, {0x2002, U" "},      {0x2003, U" "},
+    {0x2004, U" "},      {0x2005, U" "},      {0x2006, U" "},      {0x2007, U" "},
+    {0x2008, U" "},      {0x2009, U" "},      {0x200A, U" "},      {0x2010, U"-"},
+    {0x2011, U"-"},      {0x2012, U"-"},      {0x2013, U"-"},      {0x2014, U"-"},
+    {0x2018, U"'"},      {0x2019, U"'"},      {0x201A, U","},      {0x201C, U"\""},
+    {0x201D, U"\""},     {0x201E, U"\""},     {0x2026, U"..."},    {0x202F, U" "},
+    {0x2032, U"'"},
 }};
 
 constexpr bool sorted_nearest() {

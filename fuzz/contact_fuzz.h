@@ -9,6 +9,7 @@
 #include "exchange/code_page_text.h"
 #include "exchange/contact.h"
 #include "exchange/contact_entry.h"
+#include "exchange/latin_letters.h"
 #include "fuzz/fuzz_input.h"
 #include "model/entry_table.h"
 #include "text/code_set.h"
@@ -64,7 +65,9 @@ inline bool same(const Contact& first, const Contact& second) {
          same(first.phones, second.phones) && same(first.addresses, second.addresses) &&
          first.phones_not_kept == second.phones_not_kept &&
          first.addresses_not_kept == second.addresses_not_kept &&
-         first.unplaced == second.unplaced && same(first.uid, second.uid);
+         first.unplaced == second.unplaced && same(first.uid, second.uid) &&
+         first.passed_over == second.passed_over &&
+         first.passed_over_more == second.passed_over_more;
 }
 
 inline void require_text(const ContactText& text) {
@@ -97,23 +100,30 @@ void check_reader(const std::uint8_t* data, std::size_t size,
   for (std::size_t index = 0; index < whole.contacts.size(); ++index) {
     const Contact& contact = whole.contacts[index];
     require(same(contact, cut.contacts[index]));
-    require(contact.phones.size() <= kKeptValues && contact.addresses.size() <= kKeptValues &&
-            contact.unplaced.size() <= kKeptValues);
+    require(contact.phones.size() <= kKeptValues + 1 &&
+            contact.addresses.size() <= kKeptValues + 1 && contact.unplaced.size() <= kKeptValues);
     require_text(contact.name);
     for (const ContactValue& value : contact.phones) require_text(value.text);
     for (const ContactValue& value : contact.addresses) require_text(value.text);
     for (const std::string& name : contact.unplaced) require_text({name});
-    const ContactEntry entry = entry_of_contact(contact);
+    // One transliterator for the whole run, as a program makes it once.
+    static LatinLetters latin;
+    const ContactEntry entry = entry_of_contact(contact, &latin);
     require(!entry.name.empty() && entry.name.size() <= static_cast<std::size_t>(kNameLimit));
     require(!entry.address.empty() &&
             entry.address.size() <= static_cast<std::size_t>(kAddressLimit));
     require(std::to_string(entry.phone).size() <= static_cast<std::size_t>(kPhoneTextLimit));
     // An entry without a reported loss is the contact exactly.
+    // Several phones or addresses only when they are the same one.
     if (entry.losses.empty()) {
-      require(contact.phones.size() == 1 && contact.addresses.size() == 1);
+      require(!contact.phones.empty() && !contact.addresses.empty());
       require(glyphs_as_utf8(entry.name) == contact.name.text);
-      require(glyphs_as_utf8(entry.address) == contact.addresses[0].text.text);
-      require(std::to_string(entry.phone) == phone_digits(contact.phones[0].text.text));
+      for (const ContactValue& address : contact.addresses) {
+        require(glyphs_as_utf8(entry.address) == address.text.text);
+      }
+      for (const ContactValue& phone : contact.phones) {
+        require(std::to_string(entry.phone) == phone_digits(phone.text.text));
+      }
     }
     for (const Loss& loss : entry.losses) {
       require(!loss.words.empty());

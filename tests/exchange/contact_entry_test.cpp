@@ -331,7 +331,9 @@ TEST(ContactEntry, OtherScriptsAreWrittenInLatinLettersOrSaidToBeMissing) {
       {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2",
        "Ivan Petrov", "???? ??????"},
       {"\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "wang xiao ming", "???"},
-      {"\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82", "Nikos", "?????"},
+      // Greek letters the code page has (\xCE\xB1, \xCF\x80) go with their word.
+      {"\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x82 \xCE\xA0\xCE\xB1\xCF\x80\xCF\x80\xCE\xAC\xCF\x82",
+       "Nikos Pappas", "????? ?\xE0\xE3\xE3\xE0?"},
       // Letters the code page has keep their own bytes beside a transliterated run.
       {"J\xC3\xBCrgen \xD0\x9F", "J\x81rgen P", "J\x81rgen ?"},
   };
