@@ -312,6 +312,26 @@ void say_refused(const ImportArguments& arguments, const CommandStreams& streams
                    "for the contacts now; nothing was written");
 }
 
+// What the command line says of a save that failed: what happened, with the system's reason.
+std::string save_failure(const SaveResult& saved) {
+  const std::string why = saved.reason ? " (" + saved.reason.message() + ")" : std::string();
+  switch (saved.outcome) {
+    case SaveOutcome::not_opened:
+      return ": cannot open the database file" + why + "; nothing was written";
+    case SaveOutcome::busy:
+      return ": another program is saving there; nothing was written";
+    case SaveOutcome::saved:
+    case SaveOutcome::refused:
+    case SaveOutcome::not_written:
+      break;
+  }
+  if (saved.may_hold_part) {
+    return ": the database file could not be written" + why +
+           ", nor its old bytes put back: it may hold part of the new records";
+  }
+  return ": the database file could not be written" + why + "; it is as it was";
+}
+
 }  // namespace
 
 int import_contacts(const ImportArguments& arguments, CommandStreams streams,
@@ -342,19 +362,13 @@ int import_contacts(const ImportArguments& arguments, CommandStreams streams,
     const SaveMode mode = arguments.append ? SaveMode::append : SaveMode::replace;
     // What was seen of the book before the contacts were read must still hold when it is
     // written: another program may have changed it meanwhile.
-    const SaveOutcome outcome =
-        save_database(files, table, arguments.output, mode, seen->condition);
-    if (outcome == SaveOutcome::refused) {
+    const SaveResult saved = save_database(files, table, arguments.output, mode, seen->condition);
+    if (saved.outcome == SaveOutcome::refused) {
       say_refused(arguments, streams, files);
       return kStatusUsageOrFile;
     }
-    if (outcome != SaveOutcome::saved) {
-      const char* why = outcome == SaveOutcome::not_opened
-                            ? ": cannot open the database file; nothing was written"
-                        : outcome == SaveOutcome::busy
-                            ? ": another program is saving there; nothing was written"
-                            : ": the database file could not be written; it is as it was";
-      say(streams, std::string(arguments.output) + why);
+    if (saved.outcome != SaveOutcome::saved) {
+      say(streams, std::string(arguments.output) + save_failure(saved));
       return kStatusUsageOrFile;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,37 +30,46 @@ bool may_not(const std::error_code& error) {
   return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
 }
 
-SaveOutcome write_device(FileOperations& files, const SaveTarget& target,
-                         const std::string& records) {
+SaveResult failed(SaveOutcome outcome, std::error_code reason) {
+  return SaveResult{outcome, reason};
+}
+
+SaveResult write_device(FileOperations& files, const SaveTarget& target,
+                        const std::string& records) {
   SaveFile f1;
-  if (files.open(target, OpenPurpose::device, f1)) {
-    return SaveOutcome::not_opened;
+  if (const std::error_code error = files.open(target, OpenPurpose::device, f1)) {
+    return failed(SaveOutcome::not_opened, error);
   }
   std::error_code error = files.write(f1, 0, records);
   if (!error) {
     error = files.flush_to_disk(f1);
   }
-  const std::error_code closed = files.close(f1);
-  return error || closed ? SaveOutcome::not_written : SaveOutcome::saved;
+  if (const std::error_code closed = files.close(f1); !error) {
+    error = closed;
+  }
+  return error ? failed(SaveOutcome::not_written, error) : SaveResult{};
 }
 
-// A new file renamed over the target. Nothing when it cannot be made, with the reason; nothing
-// either, and made_meanwhile, when a missing target was made by another program meanwhile.
-SaveOutcome write_replacement(FileOperations& files, const SaveTarget& target,
-                              const std::string& contents, std::error_code& open_error,
-                              bool& made_meanwhile) {
+// Writes a new file's contents from its start; sets not_read when what failed was reading the
+// old book it copies.
+using Filling = std::function<std::error_code(FileOperations&, SaveFile&, bool& not_read)>;
+
+// A new file renamed over the target, filled by fill. Nothing when it cannot be made or fill
+// cannot read what it copies, with the reason; nothing either, and made_meanwhile, when a
+// missing target was made by another program meanwhile.
+SaveResult write_replacement(FileOperations& files, const SaveTarget& target, const Filling& fill,
+                             bool& made_meanwhile) {
   SaveFile f1;
-  open_error = files.open(target, OpenPurpose::replacement, f1);
-  if (open_error) {
-    return SaveOutcome::not_opened;
+  if (const std::error_code error = files.open(target, OpenPurpose::replacement, f1)) {
+    return failed(SaveOutcome::not_opened, error);
   }
-  std::error_code error = files.write(f1, 0, contents);
+  bool read_failed = false;
+  std::error_code error = fill(files, f1, read_failed);
   if (!error) {
     error = files.flush_to_disk(f1);
   }
   // The handle goes whatever happened before.
-  const std::error_code closed = files.close(f1);
-  if (!error) {
+  if (const std::error_code closed = files.close(f1); !error) {
     error = closed;
   }
   const bool exists = target.kind == SaveTarget::Kind::regular_file;
@@ -68,21 +78,21 @@ SaveOutcome write_replacement(FileOperations& files, const SaveTarget& target,
     made_meanwhile = !exists && error == std::errc::file_exists;
   }
   if (!error) {
-    return SaveOutcome::saved;
+    return {};
   }
   files.remove(f1.path);
-  return SaveOutcome::not_written;
+  return failed(read_failed ? SaveOutcome::not_opened : SaveOutcome::not_written, error);
 }
 
 // The target written where it stands. old holds its bytes when they could be read.
-SaveOutcome write_in_place(FileOperations& files, const SaveTarget& target, SaveMode mode,
-                           const std::string& records, const std::string* old) {
+SaveResult write_in_place(FileOperations& files, const SaveTarget& target, SaveMode mode,
+                          const std::string& records, const std::string* old) {
   if (mode == SaveMode::replace && old == nullptr) {
-    return SaveOutcome::not_opened;  // nothing to put back after a failure
+    return failed(SaveOutcome::not_opened, {});  // nothing to put back after a failure
   }
   SaveFile f1;
-  if (files.open(target, OpenPurpose::in_place, f1)) {
-    return SaveOutcome::not_opened;
+  if (const std::error_code error = files.open(target, OpenPurpose::in_place, f1)) {
+    return failed(SaveOutcome::not_opened, error);
   }
   const std::uintmax_t start = mode == SaveMode::append ? f1.length_at_open : 0;
   // A file that may not be read gets a line end first, to be safe; one whose last byte cannot
@@ -90,9 +100,9 @@ SaveOutcome write_in_place(FileOperations& files, const SaveTarget& target, Save
   bool ends_with_line_feed = f1.length_at_open == 0;
   if (mode == SaveMode::append && !ends_with_line_feed && f1.readable) {
     char last = 0;
-    if (files.read_last_byte(f1, last)) {
+    if (const std::error_code error = files.read_last_byte(f1, last)) {
       files.close(f1);
-      return SaveOutcome::not_opened;
+      return failed(SaveOutcome::not_opened, error);
     }
     ends_with_line_feed = last == '\n';
   }
@@ -105,19 +115,25 @@ SaveOutcome write_in_place(FileOperations& files, const SaveTarget& target, Save
   if (!error) {
     error = files.flush_to_disk(f1);
   }
+  bool may_hold_part = false;
   if (error) {
-    // What fails while putting the old bytes back cannot be helped.
+    std::error_code put_back;
     if (mode == SaveMode::replace) {
-      files.write(f1, 0, *old);
-      files.cut_back(f1, old->size());
+      put_back = files.write(f1, 0, *old);
+      if (const std::error_code cut = files.cut_back(f1, old->size()); !put_back) {
+        put_back = cut;
+      }
     } else {
-      files.cut_back(f1, f1.length_at_open);
+      put_back = files.cut_back(f1, f1.length_at_open);
     }
-    files.flush_to_disk(f1);
+    if (const std::error_code flushed = files.flush_to_disk(f1); !put_back) {
+      put_back = flushed;
+    }
+    may_hold_part = static_cast<bool>(put_back);
   }
   // Once flushed, the bytes are on the disk whatever closing says.
   files.close(f1);
-  return error ? SaveOutcome::not_written : SaveOutcome::saved;
+  return error ? SaveResult{SaveOutcome::not_written, error, may_hold_part} : SaveResult{};
 }
 
 bool meets(const BookCondition& condition, std::string_view book, std::size_t entries) {
@@ -136,41 +152,75 @@ bool meets(const BookCondition& condition, std::string_view book, std::size_t en
   return count_records(book, room + 1) <= room;
 }
 
-SaveOutcome save_file(FileOperations& files, const SaveTarget& target, SaveMode mode,
-                      const std::string& records, std::size_t entries,
-                      const BookCondition& condition, bool& made_meanwhile) {
+// Copies the old book into the new file piece by piece, never holding it whole, then the
+// records behind it.
+Filling streamed_append(const SaveTarget& target, const std::string& records) {
+  return [&target, &records](FileOperations& files, SaveFile& file, bool& not_read) {
+    std::uintmax_t offset = 0;
+    char last = '\n';
+    std::error_code written;
+    const std::error_code read = files.read(target, kMostBookBytes, [&](std::string_view piece) {
+      if (!written && !piece.empty()) {
+        written = files.write(file, offset, piece);
+        offset += piece.size();
+        last = piece.back();
+      }
+    });
+    if (read) {
+      not_read = true;
+      return read;
+    }
+    if (written) {
+      return written;
+    }
+    return files.write(file, offset, appended(last == '\n', records));
+  };
+}
+
+SaveResult save_file(FileOperations& files, const SaveTarget& target, SaveMode mode,
+                     const std::string& records, std::size_t entries,
+                     const BookCondition& condition, bool& made_meanwhile) {
   const bool exists = target.kind == SaveTarget::Kind::regular_file;
+  if (exists && target.size > kMostBookBytes) {
+    return failed(SaveOutcome::not_opened, std::make_error_code(std::errc::file_too_large));
+  }
   const bool checked = condition.asks_anything();
   std::string old;
   bool have_old = false;
-  if (exists && (mode == SaveMode::append || checked)) {
-    const std::error_code error = files.read(target, old);
-    // A file that may be written but not read can still be appended to in place, unless the
-    // condition needs its bytes.
-    if (error && (checked || !may_not(error))) {
-      return SaveOutcome::not_opened;
+  if (exists && checked) {
+    if (const std::error_code error = files.read(target, old)) {
+      return failed(SaveOutcome::not_opened, error);
     }
-    have_old = !error;
+    have_old = true;
   }
+  // A missing book is judged as an empty one.
   if (checked && !meets(condition, old, entries)) {
-    return SaveOutcome::refused;
+    return failed(SaveOutcome::refused, {});
   }
-  const bool keeps_old = have_old && mode == SaveMode::append;
-  if (!exists || (target.links == 1 && (mode == SaveMode::replace || keeps_old))) {
-    const std::string contents =
-        keeps_old ? old + appended(old.empty() || old.back() == '\n', records) : records;
-    std::error_code open_error;
-    const SaveOutcome outcome =
-        write_replacement(files, target, contents, open_error, made_meanwhile);
-    // A folder that cannot be written, or an owner that cannot be given to a new file, leaves
-    // writing in place.
-    if (outcome != SaveOutcome::not_opened || !exists || !may_not(open_error)) {
-      return outcome;
+  const bool append = mode == SaveMode::append;
+  if (!exists || target.links == 1) {
+    Filling fill;
+    if (!append || !exists) {
+      fill = [&records](FileOperations& each, SaveFile& file, bool&) {
+        return each.write(file, 0, records);
+      };
+    } else if (have_old) {
+      fill = [&](FileOperations& each, SaveFile& file, bool&) {
+        return each.write(file, 0, old + appended(old.empty() || old.back() == '\n', records));
+      };
+    } else {
+      fill = streamed_append(target, records);
+    }
+    const SaveResult result = write_replacement(files, target, fill, made_meanwhile);
+    // A folder that cannot be written, an owner that cannot be given to a new file, or for a,
+    // a book that may be written but not read, leaves writing in place.
+    if (result.outcome != SaveOutcome::not_opened || !exists || !may_not(result.reason)) {
+      return result;
     }
   }
-  if (mode == SaveMode::replace && !have_old) {
-    if (files.read(target, old)) {
-      return SaveOutcome::not_opened;  // nothing to put back after a failure
+  if (!append && !have_old) {
+    if (const std::error_code error = files.read(target, old)) {
+      return failed(SaveOutcome::not_opened, error);  // nothing to put back after a failure
     }
     have_old = true;
   }
@@ -179,18 +229,19 @@ SaveOutcome save_file(FileOperations& files, const SaveTarget& target, SaveMode 
 
 // The book's turn, for the file now at path: target as it is under the lock. An outcome when
 // the save cannot go on.
-std::optional<SaveOutcome> take_turn(FileOperations& files, const std::filesystem::path& path,
-                                     SaveTarget& target, SaveLock& lock) {
+std::optional<SaveResult> take_turn(FileOperations& files, const std::filesystem::path& path,
+                                    SaveTarget& target, SaveLock& lock) {
   for (int attempt = 0;; ++attempt) {
     if (const std::error_code error = files.lock(target, lock)) {
-      return error == std::errc::operation_would_block ? SaveOutcome::busy
-                                                       : SaveOutcome::not_opened;
+      return failed(
+          error == std::errc::operation_would_block ? SaveOutcome::busy : SaveOutcome::not_opened,
+          error);
     }
     // Another save may have replaced the file while this one waited: then the new one is
     // the one to wait for.
     SaveTarget now;
-    if (files.inspect(path, now)) {
-      return SaveOutcome::not_opened;
+    if (const std::error_code error = files.inspect(path, now)) {
+      return failed(SaveOutcome::not_opened, error);
     }
     const bool same = now.path == target.path && now.kind == target.kind &&
                       now.device == target.device && now.inode == target.inode;
@@ -200,7 +251,7 @@ std::optional<SaveOutcome> take_turn(FileOperations& files, const std::filesyste
     }
     lock = SaveLock{};
     if (attempt == kLockAttempts) {
-      return SaveOutcome::busy;
+      return failed(SaveOutcome::busy, std::make_error_code(std::errc::operation_would_block));
     }
   }
 }
@@ -217,44 +268,49 @@ std::error_code SaveTurn::take(std::string_view path) {
   if (const std::error_code error = files_.inspect(path_, target_)) {
     return error;
   }
-  if (const std::optional<SaveOutcome> refused = take_turn(files_, path_, target_, lock_)) {
-    return *refused == SaveOutcome::busy ? std::make_error_code(std::errc::operation_would_block)
-                                         : std::make_error_code(std::errc::permission_denied);
+  if (const std::optional<SaveResult> refused = take_turn(files_, path_, target_, lock_)) {
+    return refused->outcome == SaveOutcome::busy
+               ? std::make_error_code(std::errc::operation_would_block)
+               : std::make_error_code(std::errc::permission_denied);
   }
   files_.remove_leftovers(folder_of(target_.path));
   taken_ = true;
   return {};
 }
 
-SaveOutcome save_contents(FileOperations& files, const SaveTurn& turn, std::string_view path,
-                          std::string_view contents, SaveMode mode) {
+SaveResult save_contents(FileOperations& files, const SaveTurn& turn, std::string_view path,
+                         std::string_view contents, SaveMode mode) {
   if (!is_usable_path(path) || !turn.taken()) {
-    return SaveOutcome::not_opened;
+    return failed(SaveOutcome::not_opened, std::make_error_code(std::errc::invalid_argument));
   }
   const HeldSignals held_signals;
   SaveTarget target;
-  if (files.inspect(std::filesystem::path(path), target) ||
-      (target.kind != SaveTarget::Kind::missing && target.kind != SaveTarget::Kind::regular_file) ||
+  if (const std::error_code error = files.inspect(std::filesystem::path(path), target)) {
+    return failed(SaveOutcome::not_opened, error);
+  }
+  if ((target.kind != SaveTarget::Kind::missing && target.kind != SaveTarget::Kind::regular_file) ||
       folder_of(target.path) != folder_of(turn.book().path)) {
-    return SaveOutcome::not_opened;
+    return failed(SaveOutcome::not_opened, std::make_error_code(std::errc::invalid_argument));
   }
   bool made_meanwhile = false;
-  const SaveOutcome outcome =
+  const SaveResult result =
       save_file(files, target, mode, std::string(contents), 0, BookCondition{}, made_meanwhile);
   // Made by a program that does not take turns: it is not written over.
-  return made_meanwhile ? SaveOutcome::busy : outcome;
+  return made_meanwhile
+             ? failed(SaveOutcome::busy, std::make_error_code(std::errc::operation_would_block))
+             : result;
 }
 
-SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::string_view path,
-                          SaveMode mode, const BookCondition& condition) {
+SaveResult save_database(FileOperations& files, const EntryTable& table, std::string_view path,
+                         SaveMode mode, const BookCondition& condition) {
   if (!is_usable_path(path)) {
-    return SaveOutcome::not_opened;
+    return failed(SaveOutcome::not_opened, std::make_error_code(std::errc::invalid_argument));
   }
   const HeldSignals held_signals;
   SaveTarget target;
   const std::filesystem::path typed(path);
-  if (files.inspect(typed, target)) {
-    return SaveOutcome::not_opened;
+  if (const std::error_code error = files.inspect(typed, target)) {
+    return failed(SaveOutcome::not_opened, error);
   }
   const std::string records = records_of(table);
   switch (target.kind) {
@@ -264,31 +320,32 @@ SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::s
     case SaveTarget::Kind::character_device:
       return write_device(files, target, records);
     case SaveTarget::Kind::other:
-      return SaveOutcome::not_opened;
+      // Refused at once, never waited on: a pipe or a folder is no book.
+      return failed(SaveOutcome::not_opened, std::make_error_code(std::errc::invalid_argument));
   }
   for (int attempt = 0;; ++attempt) {
     SaveLock lock;
-    if (const std::optional<SaveOutcome> refused = take_turn(files, typed, target, lock)) {
+    if (const std::optional<SaveResult> refused = take_turn(files, typed, target, lock)) {
       return *refused;
     }
     if (target.kind != SaveTarget::Kind::missing && target.kind != SaveTarget::Kind::regular_file) {
-      return SaveOutcome::not_opened;
+      return failed(SaveOutcome::not_opened, std::make_error_code(std::errc::invalid_argument));
     }
     files.remove_leftovers(folder_of(target.path));
     bool made_meanwhile = false;
-    const SaveOutcome outcome =
+    const SaveResult result =
         save_file(files, target, mode, records, static_cast<std::size_t>(table.add_count),
                   condition, made_meanwhile);
     if (!made_meanwhile) {
-      return outcome;
+      return result;
     }
     // Another program made the book while this save wrote a new one, without this user's
     // lock: the records go onto the book it made.
     if (attempt == kLockAttempts) {
-      return SaveOutcome::busy;
+      return failed(SaveOutcome::busy, std::make_error_code(std::errc::operation_would_block));
     }
-    if (files.inspect(typed, target)) {
-      return SaveOutcome::not_opened;
+    if (const std::error_code error = files.inspect(typed, target)) {
+      return failed(SaveOutcome::not_opened, error);
     }
   }
 }

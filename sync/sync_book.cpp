@@ -48,6 +48,11 @@ std::string reason(const std::error_code& error) {
   return error.message();
 }
 
+// The system's reason a save failed, in brackets; nothing when it gave none.
+std::string because(const SaveResult& saved) {
+  return saved.reason ? " (" + reason(saved.reason) + ")" : std::string();
+}
+
 std::string plural(int count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -168,11 +173,13 @@ class BookSync {
         return fail(database_ + ": the database file could not be read" +
                     std::string(kNothingWritten));
       }
-      if (digest_of(book) == before && book != after &&
-          save_contents(files_, turn_, database_, after, SaveMode::replace) != SaveOutcome::saved) {
-        return fail(database_ +
-                    ": the database file could not be written as the last sync left it; "
-                    "the next sync tries again");
+      if (digest_of(book) == before && book != after) {
+        if (const SaveResult saved =
+                save_contents(files_, turn_, database_, after, SaveMode::replace);
+            saved.outcome != SaveOutcome::saved) {
+          return fail(database_ + ": the database file could not be written as the last sync " +
+                      "left it" + because(saved) + "; the next sync tries again");
+        }
       }
     }
     if (const std::error_code removed = files_.remove(pending_path_)) {
@@ -459,29 +466,33 @@ class BookSync {
       }
       const std::string pending = std::string(kPendingBookMark) + digest_of(state_bytes) + " " +
                                   digest_of(before) + "\n" + records;
-      if (save_contents(files_, turn_, pending_path_.string(), pending, SaveMode::replace) !=
-          SaveOutcome::saved) {
-        return fail(pending_path_.string() +
-                    ": the book of this sync could not be written; the database file is as it "
-                    "was, and the next sync carries on from the folder as written");
+      if (const SaveResult saved =
+              save_contents(files_, turn_, pending_path_.string(), pending, SaveMode::replace);
+          saved.outcome != SaveOutcome::saved) {
+        return fail(pending_path_.string() + ": the book of this sync could not be written" +
+                    because(saved) +
+                    "; the database file is as it was, and the next sync carries on from the "
+                    "folder as written");
       }
     }
     if (state_changed) {
-      const SaveOutcome outcome =
+      const SaveResult saved =
           save_contents(files_, turn_, state_path_.string(), state_bytes, SaveMode::replace);
-      if (outcome != SaveOutcome::saved) {
-        return fail(state_path_.string() +
-                    ": the state of this sync could not be written; the database file is as it "
-                    "was, and the next sync carries on from the folder as written");
+      if (saved.outcome != SaveOutcome::saved) {
+        return fail(state_path_.string() + ": the state of this sync could not be written" +
+                    because(saved) +
+                    "; the database file is as it was, and the next sync carries on from the "
+                    "folder as written");
       }
     }
     if (book_changed) {
-      const SaveOutcome outcome =
-          save_contents(files_, turn_, database_, records, SaveMode::replace);
-      if (outcome != SaveOutcome::saved) {
-        return fail(database_ +
-                    ": the database file could not be written; the next sync writes it as "
-                    "this one was to leave it");
+      const SaveResult saved = save_contents(files_, turn_, database_, records, SaveMode::replace);
+      if (saved.outcome != SaveOutcome::saved) {
+        return fail(database_ + ": the database file could not be written" + because(saved) +
+                    (saved.may_hold_part ? ", nor its old bytes put back: it may hold part of "
+                                           "the new records"
+                                         : "") +
+                    "; the next sync writes it as this one was to leave it");
       }
       // Left behind, it is told from a book written since by its digests.
       files_.remove(pending_path_);

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,7 +44,7 @@ class SaveDatabase : public ::testing::Test {
  protected:
   SaveDatabase() { fill_table(table_, {{"Ann", "Hill", 5551234}, {"Bob", "Dale", 5559876}}); }
 
-  SaveOutcome save(const fs::path& path, SaveMode mode) {
+  SaveResult save(const fs::path& path, SaveMode mode) {
     return save_database(files_, table_, path.string(), mode);
   }
 
@@ -362,16 +364,70 @@ TEST_F(SaveDatabase, AnyFailingStepLeavesTheOldFileAsItWas) {
   };
   for (const SaveMode mode : {SaveMode::replace, SaveMode::append}) {
     for (const Case& c : cases) {
-      const std::string what = std::string(mode == SaveMode::append ? "append, " : "replace, ") +
-                               name_of(c.step) + " " + std::to_string(c.occurrence);
-      const fs::path path = folder_ / "book.txt";
-      // Without a final line end, so an append writes a line end first.
-      write_bytes(path, kOldBytes + "Last\tLine\t4");
-      FailingFileOperations files(c.step, c.occurrence);
-      EXPECT_EQ(save_database(files, table_, path.string(), mode), c.outcome) << what;
-      EXPECT_EQ(read_bytes(path), kOldBytes + "Last\tLine\t4") << what;
-      EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"}) << what;
+      // The system's reason comes back with the outcome, for the command line to say.
+      for (const int error : {ENOSPC, EIO, EDQUOT, EINTR}) {
+        const std::string what = std::string(mode == SaveMode::append ? "append, " : "replace, ") +
+                                 name_of(c.step) + " " + std::to_string(c.occurrence) + ", " +
+                                 std::strerror(error);
+        const fs::path path = folder_ / "book.txt";
+        // Without a final line end, so an append writes a line end first.
+        write_bytes(path, kOldBytes + "Last\tLine\t4");
+        FailingFileOperations files(c.step, c.occurrence, error);
+        const SaveResult saved = save_database(files, table_, path.string(), mode);
+        EXPECT_EQ(saved.outcome, c.outcome) << what;
+        EXPECT_EQ(saved.reason, std::error_code(error, std::generic_category())) << what;
+        EXPECT_FALSE(saved.may_hold_part) << what;
+        EXPECT_EQ(read_bytes(path), kOldBytes + "Last\tLine\t4") << what;
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"}) << what;
+      }
     }
+  }
+  // An append copies the old book as it reads it: a read that fails writes nothing.
+  const fs::path path = folder_ / "book.txt";
+  write_bytes(path, kOldBytes);
+  FailingFileOperations files(Step::read, 1, EIO);
+  const SaveResult saved = save_database(files, table_, path.string(), SaveMode::append);
+  EXPECT_EQ(saved.outcome, SaveOutcome::not_opened);
+  EXPECT_EQ(saved.reason, std::errc::io_error);
+  EXPECT_EQ(read_bytes(path), kOldBytes);
+  EXPECT_EQ(folder_.names(), std::vector<std::string>{"book.txt"});
+}
+
+// A book with a second name is written where it stands: when the disk stays full, its old
+// bytes cannot be put back either, and the save says the file may hold part of the new records.
+TEST_F(SaveDatabase, AnInPlaceWriteWhoseOldBytesCannotBePutBackSaysSo) {
+  const fs::path path = folder_ / "book.txt";
+  for (const SaveMode mode : {SaveMode::replace, SaveMode::append}) {
+    fs::remove(folder_ / "other-name.txt");
+    write_bytes(path, kOldBytes);
+    fs::create_hard_link(path, folder_ / "other-name.txt");
+    FailingFileOperations files(Step::cut_back, 1, ENOSPC);
+    files.keeps_failing = true;
+    const SaveResult saved = save_database(files, table_, path.string(), mode);
+    EXPECT_EQ(saved.outcome, SaveOutcome::not_written);
+    EXPECT_EQ(saved.reason, std::errc::no_space_on_device);
+    EXPECT_TRUE(saved.may_hold_part);
+    // Once put back, it says nothing of the kind.
+    write_bytes(path, kOldBytes);
+    FailingFileOperations once(Step::cut_back, 1, ENOSPC);
+    const SaveResult put_back = save_database(once, table_, path.string(), mode);
+    EXPECT_EQ(put_back.outcome, SaveOutcome::not_written);
+    EXPECT_FALSE(put_back.may_hold_part);
+    EXPECT_EQ(read_bytes(path), kOldBytes);
+  }
+}
+
+// A book beyond the size any book needs is refused at once, neither read nor held in memory:
+// a sparse one of 1 TiB costs nothing.
+TEST_F(SaveDatabase, ABookFarTooLargeIsRefusedWithoutReadingIt) {
+  const fs::path path = folder_ / "book.txt";
+  write_bytes(path, kOldBytes);
+  ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 40), 0);
+  for (const SaveMode mode : {SaveMode::replace, SaveMode::append}) {
+    const SaveResult saved = save(path, mode);
+    EXPECT_EQ(saved.outcome, SaveOutcome::not_opened);
+    EXPECT_EQ(saved.reason, std::errc::file_too_large);
+    EXPECT_EQ(fs::file_size(path), std::uintmax_t{1} << 40);
   }
 }
 
@@ -416,10 +472,11 @@ TEST_F(SaveDatabase, WholeFileGoesOutInOneWrite) {
   }
   fill_table(table_, rows);
   const fs::path path = folder_ / "book.txt";
+  // An append copies the old bytes in bounded pieces first: one, for a book this small.
   for (const SaveMode mode : {SaveMode::replace, SaveMode::append, SaveMode::append}) {
     FailingFileOperations counting(Step::write, 0);
     EXPECT_EQ(save_database(counting, table_, path.string(), mode), SaveOutcome::saved);
-    EXPECT_EQ(counting.calls(), 1);
+    EXPECT_EQ(counting.calls(), mode == SaveMode::append ? 2 : 1);
   }
   const std::string records = read_bytes(path).substr(0, fs::file_size(path) / 3);
   EXPECT_EQ(read_bytes(path), records + records + records);

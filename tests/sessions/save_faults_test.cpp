@@ -86,15 +86,17 @@ TEST(SaveFaults, FailingReplacementStepShowsErrorAndKeepsTableAndFile) {
 
 TEST(SaveFaults, AnyFailingStepInPlaceShowsTheErrorAndPutsTheOldBytesBack) {
   const Fault faults[] = {
-      {Step::read, 1, kOpenError},      {Step::open, 1, kOpenError},
-      {Step::write, 1, kWriteError},    {Step::write, 1, kWriteError, EFBIG},
-      {Step::cut_back, 1, kWriteError}, {Step::flush, 1, kWriteError},
+      {Step::open, 1, kOpenError},          {Step::write, 1, kWriteError},
+      {Step::write, 1, kWriteError, EFBIG}, {Step::cut_back, 1, kWriteError},
+      {Step::flush, 1, kWriteError},
   };
   for (const char* mode : {"w", "a"}) {
     for (const Fault& fault : faults) {
       expect_fault_is_harmless(fault, mode, true);
     }
   }
+  // Only a replacement reads the old bytes, to put them back; an append cuts its records off.
+  expect_fault_is_harmless({Step::read, 1, kOpenError}, "w", true);
   // Only an append reads the last byte, to know whether a line end must come first.
   expect_fault_is_harmless({Step::read_last_byte, 1, kOpenError, EIO}, "a", true);
 }

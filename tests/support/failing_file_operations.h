@@ -160,6 +160,8 @@ class FailingFileOperations final : public FileOperations {
   // How many times step was called.
   int calls() const { return calls_; }
 
+  // Once the step failed, every later call of it fails too, as a disk that stays full.
+  bool keeps_failing = false;
   // Looks at the file each write is about to go to.
   std::function<void(const SaveFile&)> before_write;
   // Changes the book as another program could, after the save's first look and before it
@@ -167,7 +169,13 @@ class FailingFileOperations final : public FileOperations {
   std::function<void(const SaveTarget&)> before_lock;
 
  private:
-  bool fails(Step step) { return step == step_ && ++calls_ == occurrence_; }
+  bool fails(Step step) {
+    if (step != step_) {
+      return false;
+    }
+    ++calls_;
+    return calls_ == occurrence_ || (keeps_failing && occurrence_ > 0 && calls_ > occurrence_);
+  }
   std::error_code failure() const { return {error_, std::generic_category()}; }
 
   PosixFileOperations real_;

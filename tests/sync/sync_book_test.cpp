@@ -212,15 +212,18 @@ TEST_F(SyncBook, ASyncWhoseWritingFailsIsFinishedByTheNextSync) {
   // The first rename gives Cid's card its name.
   const Case cases[] = {
       {2,
-       pending + ": the book of this sync could not be written; the database file is as it "
+       pending + ": the book of this sync could not be written (No space left on device); the "
+                 "database file is as it "
                  "was, and the next sync carries on from the folder as written",
        SyncStatus::reported},
       {3,
-       state_.string() + ": the state of this sync could not be written; the database file is "
+       state_.string() + ": the state of this sync could not be written (No space left on "
+                         "device); the database file is "
                          "as it was, and the next sync carries on from the folder as written",
        SyncStatus::reported},
       {4,
-       book_.string() + ": the database file could not be written; the next sync writes it as "
+       book_.string() + ": the database file could not be written (No space left on device); "
+                        "the next sync writes it as "
                         "this one was to leave it",
        SyncStatus::agreed},
   };

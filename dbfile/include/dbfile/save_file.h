@@ -25,6 +25,16 @@ enum class SaveOutcome {
   refused,      // the book was not as the save's condition asks; nothing was written
 };
 
+// How a save ended, and why when it failed.
+struct SaveResult {
+  SaveOutcome outcome = SaveOutcome::saved;
+  std::error_code reason;      // the system's reason for a failure, when it gave one
+  bool may_hold_part = false;  // written in place, and the old bytes could not be put back: the
+                               // file may hold part of the new records
+  // The outcome alone, for callers whose messages are fixed.
+  operator SaveOutcome() const { return outcome; }  // NOLINT(google-explicit-constructor)
+};
+
 // What the book must be for a save to go ahead, judged under the save's locks by the very
 // bytes the records go behind or replace, so a change another program made after the caller
 // looked is seen. A book that cannot be read then is not opened; a device has no book to
@@ -48,10 +58,10 @@ struct BookCondition {
 };
 
 // Writes the entries in use as database records to the file at path, links followed (but
-// not a link another user could have planted in a sticky folder that all may write).
+// not a link or file another user could have planted in a folder others may write).
 //
-// The whole new contents ("a": the old bytes and the records) go in one write to a new file
-// beside the old one, which is flushed to the disk and renamed over it only when complete.
+// The whole new contents ("a": the old bytes, copied in pieces, and the records) go to a new
+// file beside the old one, which is flushed to the disk and renamed over it only when complete.
 // The new file is the user's alone until it has the old file's owner, group, permissions and
 // extended attributes, its access list among them; a new book stays the user's alone. A file
 // with other names, in a folder the user cannot write, or whose identity a new file cannot
@@ -59,10 +69,11 @@ struct BookCondition {
 // fails. Signals that end the program wait until the save is over, and saves of one book
 // take turns: those of the same user, and of users who may write the book. A reader of the
 // book or the folder cannot make a save wait. Before it writes, a save removes the new files
-// that the user's own dead saves left in the folder. Unless the outcome is saved, the file is
-// as it was and no new file is left behind.
-SaveOutcome save_database(FileOperations& files, const EntryTable& table, std::string_view path,
-                          SaveMode mode, const BookCondition& condition = {});
+// that the user's own dead saves left in the folder. A book beyond kMostBookBytes is not
+// opened. Unless the outcome is saved, the file is as it was (but see may_hold_part) and no
+// new file is left behind.
+SaveResult save_database(FileOperations& files, const EntryTable& table, std::string_view path,
+                         SaveMode mode, const BookCondition& condition = {});
 
 // The turn of one book's saves, held over several saves in a row: while it is held, other
 // saves of the book wait, as they wait for a save, so a program that reads a book, decides
@@ -94,7 +105,7 @@ class SaveTurn {
 // records, under a turn already taken: for the turn's book, or for a file beside it that is
 // written only under that turn. The save does not wait for the turn again. not_opened when
 // the file stands in another folder than the book.
-SaveOutcome save_contents(FileOperations& files, const SaveTurn& turn, std::string_view path,
-                          std::string_view contents, SaveMode mode);
+SaveResult save_contents(FileOperations& files, const SaveTurn& turn, std::string_view path,
+                         std::string_view contents, SaveMode mode);
 
 }  // namespace addressbook
