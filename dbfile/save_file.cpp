@@ -78,6 +78,7 @@ SaveResult write_replacement(FileOperations& files, const SaveTarget& target, co
     made_meanwhile = !exists && error == std::errc::file_exists;
   }
   if (!error) {
+    files.flush_folder(folder_of(target.path));
     return {};
   }
   files.remove(f1.path);

@@ -478,7 +478,6 @@ std::error_code PosixFileOperations::rename(const fs::path& from, const fs::path
       return last_error();
     }
   }
-  sync_folder(folder_of(to));
   return {};
 }
 

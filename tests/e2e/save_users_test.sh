@@ -94,7 +94,17 @@ case_private_book_unread() {
 # the system refuses them for an ordinary open; the file a link points to, or would make, stays
 # as it is.
 case_planted_link() {
-  mkdir -m 1777 shared
+  # A sticky folder all may write, one without the sticky bit, and a group's folder.
+  local mode
+  for mode in 1777 777 2770; do
+    rm -rf shared private
+    planted_in "$mode"
+  done
+}
+
+planted_in() {
+  mkdir -m "$1" shared
+  chgrp "$group" shared
   mkdir private
   printf '%s' "$old" >private/own.txt
   chmod 600 private/own.txt
@@ -107,24 +117,21 @@ case_planted_link() {
     for answer in w a; do
       save_as "$SC_DIR/shared/$link.txt" "$answer"
       grep -q "Error opening file! Can't save database" "$SC_OUT" ||
-        sc_fail "$answer: a save to nobody's $link.txt was not refused"
+        sc_fail "$1, $answer: a save to nobody's $link.txt was not refused"
     done
     "$SC_BINARY" import card.vcf --output "shared/$link.txt" --replace >/dev/null 2>"$SC_ERR"
-    [ $? -eq 2 ] || sc_fail "an import to nobody's $link.txt did not end with status 2"
+    [ $? -eq 2 ] || sc_fail "$1: an import to nobody's $link.txt did not end with status 2"
   done
   expect_bytes private/own.txt "$old" "a planted link"
-  [ ! -e private/made.txt ] || sc_fail "a dangling planted link made its target"
-  [ ! -s shared/planted.txt ] || sc_fail "root's records went into nobody's planted file"
+  [ ! -e private/made.txt ] || sc_fail "$1: a dangling planted link made its target"
+  [ ! -s shared/planted.txt ] || sc_fail "$1: root's records went into nobody's planted file"
   [ "$(stat -c '%U %a' private/own.txt)" = "root 600" ] || sc_fail "the linked file changed hands"
   # Root's own link there is followed.
   ln -s "$SC_DIR/private/own.txt" shared/mine.txt
-  save_as "$SC_DIR/shared/mine.txt" w || sc_fail "a save through root's own link failed"
+  save_as "$SC_DIR/shared/mine.txt" w || sc_fail "$1: a save through root's own link failed"
   expect_bytes private/own.txt "$records" "root's own link"
 }
 
-# nobody holds every lock it can take: on the folder, on the book it may only read, on every
-# file it can make in the folder, and in a runtime folder it made for root. No save waits for
-# them: each one ends, saved, while nobody still holds them all.
 case_locks_of_others() {
   mkdir -m 1777 shared
   printf '%s' "$old" >shared/book.txt
@@ -281,3 +288,108 @@ for each in $(declare -F | awk '$3 ~ /^case_/ { print substr($3, 6) }'); do
   bash "$here/$(basename "${BASH_SOURCE[0]}")" "$SC_BINARY" "$each" || exit 1
 done
 sc_pass
+
+# A reader of a group's book holds every lock it can take on the book and its folder while its
+# two writers, root and nobody, append at once: not one record goes missing, and no save waits
+# in vain.
+case_reader_keeps_no_turn() {
+  id daemon >/dev/null 2>&1 || { echo "SKIP: no user daemon to read the book"; exit 77; }
+  local as_reader=(setpriv --reuid="$(id -u daemon)" --regid="$(id -g daemon)" --clear-groups)
+  mkdir -m 2775 group
+  chgrp "$group" group
+  : >group/book.txt
+  chgrp "$group" group/book.txt
+  chmod 664 group/book.txt
+  printf 'BEGIN:VCARD\r\nFN:Nob\r\nADR:;;Dale;;;;\r\nTEL:2\r\nEND:VCARD\r\n' >nob.vcf
+  chmod 644 nob.vcf
+  "${as_reader[@]}" "$python" "$helper_dir/hold_locks.py" "$SC_STATE/held" 0 \
+    "$SC_DIR/group/book.txt" "$SC_DIR/group" >"$SC_STATE/reader.log" 2>&1 &
+  helpers+=("$!")
+  wait_for "$SC_STATE/held" "book.txt: read lock"
+  local round rounds=50
+  for ((round = 0; round < rounds; round++)); do
+    "$SC_BINARY" import card.vcf --output group/book.txt --append >/dev/null 2>"$SC_ERR.root" &
+    local first=$!
+    "${as_nobody[@]}" "$SC_BINARY" import nob.vcf --output group/book.txt --append >/dev/null \
+      2>"$SC_ERR.nobody" || sc_fail "nobody's append $round failed: $(cat "$SC_ERR.nobody")"
+    wait "$first" || sc_fail "root's append $round failed: $(cat "$SC_ERR.root")"
+  done
+  [ "$(grep -c '^Ann' group/book.txt)" -eq "$rounds" ] && [ "$(grep -c '^Nob' group/book.txt)" -eq "$rounds" ] ||
+    sc_fail "records went missing: $(grep -c '^Ann' group/book.txt) and $(grep -c '^Nob' group/book.txt) of $rounds"
+  [ "$(stat -c '%a %G' group/.book.txt.lock)" = "660 $(id -gn nobody)" ] ||
+    sc_fail "the turn file opens to readers: $(stat -c '%a %G' group/.book.txt.lock)"
+}
+
+# In a group's folder, a state file another member made, or one all may write, is not trusted:
+# the sync stops with status 2, says to remove it, and writes nothing into it.
+case_planted_state() {
+  mkdir -m 2770 group
+  chgrp "$group" group
+  mkdir -m 700 cards
+  printf '%s' "$records" >group/book.txt
+  chmod 600 group/book.txt
+  "${as_nobody[@]}" bash -c 'umask 0 && : >group/.book.txt.sync'
+  "$SC_BINARY" sync group/book.txt cards >"$SC_OUT" 2>"$SC_ERR"
+  local status=$?
+  [ "$status" -eq 2 ] || sc_fail "a sync with nobody's state ended with status $status"
+  grep -q "cannot be trusted; nothing was written (remove it" "$SC_ERR" ||
+    sc_fail "the sync did not say what to do: $(cat "$SC_ERR")"
+  [ ! -s group/.book.txt.sync ] || sc_fail "root's records went into nobody's state file"
+  [ -z "$(ls cards)" ] || sc_fail "cards were written"
+  rm -f group/.book.txt.sync
+  : >group/.book.txt.sync
+  chmod 666 group/.book.txt.sync
+  "$SC_BINARY" sync group/book.txt cards >"$SC_OUT" 2>"$SC_ERR"
+  [ $? -eq 2 ] || sc_fail "a state file all may write was trusted"
+  rm -f group/.book.txt.sync
+  "$SC_BINARY" sync group/book.txt cards >"$SC_OUT" 2>"$SC_ERR" || sc_fail "a fresh sync failed: $(cat "$SC_ERR")"
+}
+
+# A folder of cards another user owns, or that others may write, is refused; a link in one's
+# own is skipped and told of, so no private card of root's reaches the book.
+case_others_vdir() {
+  printf '%s' "$records" >book.txt
+  mkdir -m 755 theirs open
+  chown nobody theirs
+  chmod 777 open
+  local folder
+  for folder in theirs open; do
+    "$SC_BINARY" sync book.txt "$folder" >"$SC_OUT" 2>"$SC_ERR"
+    [ $? -eq 2 ] || sc_fail "a sync into the $folder folder did not end with status 2"
+    grep -q "another user owns the folder or others may write it" "$SC_ERR" ||
+      sc_fail "the sync did not say why: $(cat "$SC_ERR")"
+    [ -z "$(ls "$folder")" ] || sc_fail "cards were written into the $folder folder"
+  done
+  mkdir -m 700 mine private
+  printf 'BEGIN:VCARD\r\nFN:Secret\r\nTEL:9\r\nEND:VCARD\r\n' >private/secret.vcf
+  chmod 600 private/secret.vcf
+  ln -s "$SC_DIR/private/secret.vcf" mine/leak.vcf
+  "$SC_BINARY" sync book.txt mine >"$SC_OUT" 2>"$SC_ERR"
+  [ $? -eq 1 ] || sc_fail "a sync with a linked card did not report it"
+  grep -q "leak.vcf: is a symbolic link, not a card file; skipped" "$SC_OUT" "$SC_ERR" ||
+    sc_fail "the link was not told of: $(cat "$SC_OUT" "$SC_ERR")"
+  ! grep -q Secret book.txt || sc_fail "the linked card came into the book"
+}
+
+# Where others may write the folder, a file with a second name may be a link another user made
+# to a file of root's: it is neither saved onto nor synced, whatever fs.protected_hardlinks says.
+case_hard_link() {
+  mkdir -m 700 private
+  printf '%s' "$old" >private/secret.txt
+  chmod 600 private/secret.txt
+  mkdir -m 1777 shared
+  ln private/secret.txt shared/book.txt
+  local answer
+  for answer in w a; do
+    save_as "$SC_DIR/shared/book.txt" "$answer"
+    grep -q "Error opening file! Can't save database" "$SC_OUT" ||
+      sc_fail "$answer: a save onto a hard link in a shared folder was not refused"
+  done
+  "$SC_BINARY" import card.vcf --output shared/book.txt --append >/dev/null 2>"$SC_ERR"
+  [ $? -eq 2 ] || sc_fail "an import onto the hard link did not end with status 2"
+  grep -q "(Permission denied)" "$SC_ERR" || sc_fail "the import did not say why: $(cat "$SC_ERR")"
+  mkdir -m 700 cards
+  "$SC_BINARY" sync shared/book.txt cards >/dev/null 2>&1
+  [ $? -eq 2 ] || sc_fail "a sync of the hard link did not end with status 2"
+  expect_bytes private/secret.txt "$old" "a hard link"
+}

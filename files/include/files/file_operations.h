@@ -113,17 +113,17 @@ class FileOperations {
   // The handle is released whatever the result.
   virtual std::error_code close(SaveFile& file) = 0;
   // Puts from in the place of to at once, never leaving to half written. Unless may_replace,
-  // fails with file_exists when to exists, and changes nothing. The folder is then flushed to
-  // the disk; a folder that cannot be flushed does not fail it, for books and cards alike: the
-  // new contents are in place and flushed already, and only their name waits for the system.
+  // fails with file_exists when to exists, and changes nothing. The new name is durable once
+  // the folder is flushed (flush_folder).
   virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to,
                                  bool may_replace) = 0;
   virtual std::error_code remove(const std::filesystem::path& path) = 0;
   // The folder at path, only for the user (0700); nothing when a folder is there already,
   // not_a_directory when something else is.
   virtual std::error_code make_folder(const std::filesystem::path& path) = 0;
-  // Until the names given and removed in folder are on the disk, as far as it can be flushed:
-  // judged as the flush after a rename.
+  // Until the names given and removed in folder are on the disk. A folder that cannot be
+  // flushed fails nothing, for books and cards alike: their contents were flushed before they
+  // were named, and only the names wait for the system to write them.
   virtual void flush_folder(const std::filesystem::path& folder) = 0;
 };
 

@@ -11,7 +11,8 @@ namespace addressbook {
 // A new file at path holding bytes, all or nothing: written under a name no reader lists,
 // flushed to the disk, then given its name unless that is taken (file_exists), so a reader
 // never sees part of it and nothing is written over. Only the user may open it (0600). Unless
-// it succeeds, nothing is left behind.
+// it succeeds, nothing is left behind. The folder is not flushed: a caller that writes several
+// flushes it once.
 std::error_code write_new_file(FileOperations& files, const std::filesystem::path& path,
                                std::string_view bytes);
 
