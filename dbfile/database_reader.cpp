@@ -1,14 +1,15 @@
 #include "dbfile/database_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "dbfile/database_path.h"
+#include "files/new_file.h"
 
 namespace addressbook {
 
@@ -22,11 +23,11 @@ std::optional<DatabaseReader> DatabaseReader::open(std::string_view path, std::s
   if (!is_usable_path(path)) {
     return std::nullopt;
   }
-  const std::string terminated(path);
-  // Without O_NONBLOCK, opening a pipe nobody writes to would wait for ever.
-  UniqueFd descriptor(::open(terminated.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  // A pipe nobody writes to is refused without waiting on it; a link the user typed is followed.
+  UniqueFd descriptor;
   struct stat facts {};
-  if (!descriptor.is_open() || ::fstat(descriptor.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) {
+  if (open_to_read(std::filesystem::path(path), descriptor, true) ||
+      ::fstat(descriptor.get(), &facts) != 0) {
     return std::nullopt;
   }
   const auto length = static_cast<std::size_t>(facts.st_size);

@@ -47,8 +47,10 @@ std::error_code write_file_over(FileOperations& files, const std::filesystem::pa
   return write_whole(files, path, bytes, true);
 }
 
-std::error_code open_to_read(const std::filesystem::path& path, UniqueFd& handle) {
-  handle.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+std::error_code open_to_read(const std::filesystem::path& path, UniqueFd& handle,
+                             bool follows_links) {
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follows_links ? 0 : O_NOFOLLOW);
+  handle.reset(::open(path.c_str(), flags));
   struct stat facts {};
   if (!handle.is_open() || ::fstat(handle.get(), &facts) != 0) {
     const std::error_code error(errno, std::generic_category());

@@ -32,7 +32,7 @@ struct SaveResult {
   bool may_hold_part = false;  // written in place, and the old bytes could not be put back: the
                                // file may hold part of the new records
   // The outcome alone, for callers whose messages are fixed.
-  operator SaveOutcome() const { return outcome; }  // NOLINT(google-explicit-constructor)
+  operator SaveOutcome() const { return outcome; }
 };
 
 // What the book must be for a save to go ahead, judged under the save's locks by the very

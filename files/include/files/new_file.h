@@ -21,9 +21,10 @@ std::error_code write_new_file(FileOperations& files, const std::filesystem::pat
 std::error_code write_file_over(FileOperations& files, const std::filesystem::path& path,
                                 std::string_view bytes);
 
-// The regular file at path open for reading, reached through no link at its last step and
-// without waiting on a pipe: invalid_argument for a file of another kind.
-std::error_code open_to_read(const std::filesystem::path& path, UniqueFd& handle);
+// The regular file at path open for reading, without waiting on a pipe, and reached through no
+// link at its last step unless follows_links: invalid_argument for a file of another kind.
+std::error_code open_to_read(const std::filesystem::path& path, UniqueFd& handle,
+                             bool follows_links = false);
 
 // Whether the user may write the file at target, or make it in its folder where it is missing:
 // the system's reason when not.
