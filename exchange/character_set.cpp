@@ -21,7 +21,8 @@ class Converter {
   ~Converter() {
     if (opened()) iconv_close(handle_);
   }
-  bool opened() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  // iconv_open says it failed with (iconv_t)-1.
+  bool opened() const { return reinterpret_cast<std::intptr_t>(handle_) != -1; }
   iconv_t handle() const { return handle_; }
 
  private:

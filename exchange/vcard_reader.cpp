@@ -292,6 +292,7 @@ constexpr std::size_t kAddressParts = 7;
 std::string address_of_parts(std::string_view value, bool version_21, bool& trimmed) {
   const std::vector<std::string_view> written = components(value, version_21);
   std::vector<std::string> parts;
+  parts.reserve(written.size());
   for (const std::string_view part : written) parts.emplace_back(part);
   if (parts.size() > kAddressParts) {
     const std::size_t street_parts = parts.size() - kAddressParts + 1;
@@ -317,7 +318,7 @@ std::string parameter_text(std::string_view value) {
   for (std::size_t index = 0; index < value.size(); ++index) {
     const char byte = value[index];
     const char next = index + 1 < value.size() ? value[index + 1] : '\0';
-    if (byte == '^' && (next == 'n' || next == 'N')) {
+    if ((byte == '^' || byte == '\\') && (next == 'n' || next == 'N')) {
       text.push_back('\n');
       ++index;
     } else if (byte == '^' && next == '\'') {
@@ -325,9 +326,6 @@ std::string parameter_text(std::string_view value) {
       ++index;
     } else if (byte == '^' && next == '^') {
       text.push_back('^');
-      ++index;
-    } else if (byte == '\\' && (next == 'n' || next == 'N')) {
-      text.push_back('\n');
       ++index;
     } else if (byte == '\\' && (next == ',' || next == ';' || next == '\\')) {
       text.push_back(next);
@@ -585,6 +583,7 @@ void VcardReader::property(std::string_view group, std::string_view name,
   if (!value_list) return;
   ValuesNotKept& not_kept = upper_name == "TEL" ? card_.phones_not_kept : card_.addresses_not_kept;
   std::vector<ContactValue> standings;
+  standings.reserve(same_name.size());
   for (const std::size_t index : same_name) standings.push_back(standing(properties_[index]));
   const std::size_t best = chosen_value(standings);
   const ContactValue candidate = standing(kept);
