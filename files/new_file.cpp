@@ -87,7 +87,7 @@ std::error_code open_own_folder(const std::filesystem::path& path, UniqueFd& han
 }
 
 std::filesystem::path path_through(const UniqueFd& handle, const std::filesystem::path& path) {
-  const std::filesystem::path through = "/proc/self/fd/" + std::to_string(handle.get());
+  std::filesystem::path through = "/proc/self/fd/" + std::to_string(handle.get());
   struct stat opened {};
   struct stat named {};
   if (::fstat(handle.get(), &opened) == 0 && ::stat(through.c_str(), &named) == 0 &&

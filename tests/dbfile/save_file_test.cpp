@@ -675,7 +675,11 @@ TEST_F(SaveDatabase, OnlyASaveThatMayWriteTheBookKeepsOthersWaiting) {
   ASSERT_EQ(::flock(folder.get(), LOCK_EX), 0);
   ASSERT_EQ(::flock(reader.get(), LOCK_EX), 0);
   ASSERT_EQ(::fcntl(other_reader.get(), F_OFD_SETLK, &read_lock), 0);
-  EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::saved);
+  // The user's own turn is had wherever the tests run: a reader's lock on a book only its owner
+  // may write is then passed over.
+  const TempFolder locks;
+  PosixFileOperations files(std::vector<LockPlace>{{locks.path(), "locks"}});
+  EXPECT_EQ(save_database(files, table_, path.string(), SaveMode::append), SaveOutcome::saved);
   EXPECT_EQ(read_bytes(path), kOldBytes + kTwoEntryExample);
 }
 

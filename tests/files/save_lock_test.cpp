@@ -149,7 +149,7 @@ class BookTurn : public ::testing::Test {
     return found;
   }
 
-  const std::vector<LockPlace> no_places_;
+  const std::vector<LockPlace> no_places_{};
   PosixFileOperations first_{no_places_};
   PosixFileOperations second_{no_places_};
   TempFolder folder_;

@@ -58,6 +58,7 @@ TEST_F(CardFolderTest, ListsTheCardFilesAsVdirsyncerDoesAndSkipsLinks) {
   ASSERT_FALSE(open().card_names(names, skipped));
   EXPECT_EQ(names, (std::vector<std::string>{".hidden.vcf", "a.vcf", "b.vcf"}));
   std::vector<std::string> said;
+  said.reserve(skipped.size());
   for (const SkippedCard& card : skipped) said.push_back(card.name + " " + card.why);
   EXPECT_EQ(said, (std::vector<std::string>{"dangling.vcf is a symbolic link, not a card file",
                                             "folder.vcf is not a regular file",
