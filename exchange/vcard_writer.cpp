@@ -56,6 +56,10 @@ std::string fold_vcard_line(std::string_view line) {
     while (end > start && is_utf8_continuation(line[end])) {
       --end;
     }
+    // Bytes that are no UTF-8 at all, kept as a card had them, are cut where the room ends.
+    if (end == start) {
+      end = start + room;
+    }
     folded.append(line.substr(start, end - start));
     folded.append("\r\n ");
     start = end;
