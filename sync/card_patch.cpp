@@ -111,9 +111,10 @@ std::vector<Line> logical_lines(std::string_view card) {
       line.name = upper_case(name);
       const std::string_view value =
           without_blanks_around(std::string_view(line.text).substr(colon + 1));
-      if (line.name == "BEGIN" && same_letters(value, "VCARD")) {
+      // As the reader counts them: inside a card any BEGIN opens and any END closes.
+      if (line.name == "BEGIN" && (depth > 0 || same_letters(value, "VCARD"))) {
         line.depth = ++depth;
-      } else if (line.name == "END" && same_letters(value, "VCARD")) {
+      } else if (line.name == "END" && depth > 0) {
         line.depth = depth--;
       } else {
         line.depth = depth;
@@ -124,7 +125,7 @@ std::vector<Line> logical_lines(std::string_view card) {
   return lines;
 }
 
-// Whether the reader takes the line as a value of its property: a TEL or ADR with text.
+// Whether the reader takes the line as a value of its property: a TEL, ADR or LABEL with text.
 bool reader_keeps(const std::string& version, const Line& line) {
   VcardReader reader;
   reader.feed("BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + line.text + "\r\nEND:VCARD\r\n");
@@ -202,7 +203,8 @@ class Patcher {
       const std::string value =
           ";;" + escaped(glyphs_as_utf8(record_.address), version_21_) + ";;;;";
       if (address_line_) {
-        replaced[*address_line_] = none ? "" : new_line(lines_[*address_line_].head, value);
+        replaced[*address_line_] =
+            none ? "" : new_line(address_from_label_ ? "ADR" : lines_[*address_line_].head, value);
       } else if (!none) {
         added += new_line("ADR", value);
       }
@@ -238,6 +240,7 @@ class Patcher {
   bool find_lines() {
     std::vector<std::size_t> phones;
     std::vector<std::size_t> addresses;
+    std::vector<std::size_t> labels;
     int cards = 0;
     std::size_t tel_lines = 0;
     std::size_t adr_lines = 0;
@@ -266,6 +269,8 @@ class Patcher {
         phones.push_back(index);
       } else if (line.name == "ADR" && adr_lines++ < kKeptValues) {
         addresses.push_back(index);
+      } else if (line.name == "LABEL" && labels.size() < kKeptValues) {
+        labels.push_back(index);
       }
     }
     if (cards != 1 || !end_line_) return false;
@@ -274,6 +279,13 @@ class Patcher {
                   [this](std::size_t index) { return !reader_keeps(version_, lines_[index]); });
     std::erase_if(addresses,
                   [this](std::size_t index) { return !reader_keeps(version_, lines_[index]); });
+    std::erase_if(labels,
+                  [this](std::size_t index) { return !reader_keeps(version_, lines_[index]); });
+    // A card without ADR has its address in LABEL, which then gives way to an ADR.
+    if (addresses.empty()) {
+      addresses = std::move(labels);
+      address_from_label_ = !addresses.empty();
+    }
     VcardReader reader;
     reader.feed(card_);
     reader.finish();
@@ -318,6 +330,7 @@ class Patcher {
   std::optional<std::size_t> name_line_;
   std::optional<std::size_t> structured_line_;
   std::optional<std::size_t> address_line_;
+  bool address_from_label_ = false;
   std::optional<std::size_t> phone_line_;
 };
 

@@ -565,7 +565,6 @@ class BookSync {
   std::string database_;
   std::string folder_shown_;  // as the user named it, as a report shows it
   std::string folder_;        // as the user named it
-  ConflictWinner winner_;
   const SyncOptions& options_;
   SaveTurn turn_;
   std::vector<SyncLine> lines_;

@@ -61,6 +61,10 @@ const std::string kOldCard =
     "ADR;HOME:;;Hauptstr. 1;Bonn;;53111;\r\n"
     "END:VCARD\r\n";
 
+// A card with its address only as a LABEL, as some old exports have it.
+const std::string kLabelCard =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nLABEL;TYPE=HOME:Hill 2\\nBonn\r\nEND:VCARD\r\n";
+
 BookRecord record_of(const std::string& card) {
   VcardReader reader;
   reader.feed(card);
@@ -144,6 +148,11 @@ std::vector<PatchCase> patch_cases() {
        {old.name, old.address, 0},
        kPhone,
        with_line(kOldCard, "TEL;CELL:0171 2345678\r\n", "")},
+      {"an address kept in LABEL gives way to an ADR in its place",
+       kLabelCard,
+       {"Bo", "Sea Rd 1", 0},
+       kAddress,
+       with_line(kLabelCard, "LABEL;TYPE=HOME:Hill 2\\nBonn\r\n", "ADR:;;Sea Rd 1;;;;\r\n")},
       {"a long address is folded as the card's lines are",
        kOldCard,
        {old.name, std::string(70, 'x'), old.phone},
