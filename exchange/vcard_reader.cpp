@@ -644,10 +644,12 @@ void VcardReader::end_card() {
     } else if (name == "ADR") {
       text.text = address_of_parts(text.text, version_21_, text.trimmed);
       if (text.text.empty() && !text.cut && !text.invalid) {
-        // A 4.0 card may give the address only as it is printed.
-        text = ContactText{};
-        text.text = std::string(
-            trimmed_part(address_on_one_line(label_parameter(property.parameters)), text.trimmed));
+        // A 4.0 card may give the address only as it is printed: a parameter is UTF-8 text,
+        // bounded as a value is.
+        const std::string label = label_parameter(property.parameters);
+        text = decoded(std::string_view(label).substr(0, kKeptValueBytes),
+                       label.size() > kKeptValueBytes, ValueForm{}, false);
+        text.text = std::string(trimmed_part(address_on_one_line(text.text), text.trimmed));
       }
       if (!text.text.empty() || text.cut || text.invalid) {
         keep_value(card_.addresses, card_.addresses_not_kept, {std::move(text), kind, preference});

@@ -70,6 +70,10 @@ const CardCase kCardCases[] = {
      "BEGIN:VCARD\r\nVERSION:4.0\r\nN: Smith ; Ann ;;;\r\nADR:Box 4;Flat 2;1 Hill St;Town;;9;\r\n"
      "END:VCARD\r\n",
      "Ann Smith", "1 Hill St, Flat 2, Box 4, Town, 9", "", 0},
+    {"a LABEL parameter's bytes that are not UTF-8 are marked as any value's",
+     "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Eve\r\nADR;LABEL=\"4 Quay St\\\xAF\\nBristol\":;;;;;;\r\n"
+     "END:VCARD\r\n",
+     "Eve", "4 Quay St\\\xEF\xBF\xBD, Bristol", "", 0},
 };
 
 TEST(VcardReader, ReadsCardsOfEveryVersionInAnyPieces) {
