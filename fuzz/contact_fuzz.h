@@ -127,8 +127,8 @@ void check_reader(const std::uint8_t* data, std::size_t size,
     }
     for (const Loss& loss : entry.losses) {
       require(!loss.words.empty());
-      const std::string latin = text_in_code_set(loss.words, "ISO-8859-1");
-      require(!latin.empty() && latin.size() <= loss.words.size());
+      const std::string latin_1 = text_in_code_set(loss.words, "ISO-8859-1");
+      require(!latin_1.empty() && latin_1.size() <= loss.words.size());
     }
   }
 }
