@@ -14,9 +14,13 @@ $warnings"
 
 MANWIDTH=80 man -l "$page" 2>"$SC_ERR" | cat >"$SC_OUT"
 [ ! -s "$SC_ERR" ] || sc_fail "man -l complained"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS SCREENS 'DATABASE FILE FORMAT' FILES \
-  'SCRIPTED USE' 'EXIT STATUS' DEPARTURES; do
-  grep -qx "$section" "$SC_OUT" || sc_fail "the manual page has no section $section"
+# The usual sections, in the usual order, and no others; the rest are their subsections.
+sections=$(grep -E '^[A-Z][A-Z ]*$' "$SC_OUT" | grep -vx 'ADDRESSBOOK(1).*' | tr '\n' ',')
+expected='NAME,SYNOPSIS,DESCRIPTION,COMMANDS,OPTIONS,KEYS,FILES,ENVIRONMENT,EXIT STATUS,EXAMPLES,'
+expected+='SEE ALSO,BUGS,'
+[ "$sections" = "$expected" ] || sc_fail "the manual's sections are ${sections%,}, not ${expected%,}"
+for subsection in Screens 'Database file format' 'Scripted use' 'Saving safely' Departures; do
+  grep -qx "   $subsection" "$SC_OUT" || sc_fail "the manual page has no subsection $subsection"
 done
 long=$(while IFS= read -r line; do [ ${#line} -le 80 ] || echo "$line"; done <"$SC_OUT")
 [ -z "$long" ] || sc_fail "lines wider than 80 columns:
