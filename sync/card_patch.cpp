@@ -229,6 +229,12 @@ class Patcher {
       if (index == *end_line_) patched += added;
       if (replaced[index]) {
         patched += *replaced[index];
+        // A lone CR now before the LF that starts the next line would make the two one line
+        // end: the next line would lose its own start, and a folded line behind it join ours.
+        if (!patched.empty() && patched.back() == '\r' && line.end < card_.size() &&
+            card_[line.end] == '\n') {
+          patched.push_back('\n');
+        }
       } else {
         patched.append(card_.substr(line.begin, line.end - line.begin));
       }

@@ -64,6 +64,9 @@ const std::string kOldCard =
 // A card with its address only as a LABEL, as some old exports have it.
 const std::string kLabelCard =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nLABEL;TYPE=HOME:Hill 2\\nBonn\r\nEND:VCARD\r\n";
+// Lines ended by CR alone, but for one CR LF followed by an empty line and a folded one.
+const std::string kLoneCrCard =
+    "BEGIN:VCARD\rVERSION:3.0\rFN:Eva\rADR:;;Hill;Bonn;;;\r\n\n  folded\rEND:VCARD\r";
 
 BookRecord record_of(const std::string& card) {
   VcardReader reader;
@@ -153,6 +156,11 @@ std::vector<PatchCase> patch_cases() {
        {"Bo", "Sea Rd 1", 0},
        kAddress,
        with_line(kLabelCard, "LABEL;TYPE=HOME:Hill 2\\nBonn\r\n", "ADR:;;Sea Rd 1;;;;\r\n")},
+      {"a line ended by CR alone never joins the LF after it into one line end",
+       kLoneCrCard,
+       {"Eva", "Sea Rd 1", 0},
+       kAddress,
+       with_line(kLoneCrCard, "ADR:;;Hill;Bonn;;;\r\n", "ADR:;;Sea Rd 1;;;;\r\n")},
       {"a long address is folded as the card's lines are",
        kOldCard,
        {old.name, std::string(70, 'x'), old.phone},
