@@ -323,10 +323,6 @@ std::error_code PosixFileOperations::read(const SaveTarget& target, std::uintmax
   if (!S_ISREG(facts.st_mode)) {
     return error_from(EINVAL);
   }
-  if (target.inode != 0 && (static_cast<std::uint64_t>(facts.st_dev) != target.device ||
-                            static_cast<std::uint64_t>(facts.st_ino) != target.inode)) {
-    return error_from(ESTALE);  // replaced since it was inspected
-  }
   // Its length is a claim, not a size to allocate: it only bounds what is read.
   const auto length = static_cast<std::uintmax_t>(std::max<off_t>(facts.st_size, 0));
   if (length > most) {

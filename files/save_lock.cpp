@@ -1,10 +1,13 @@
 #include "files/save_lock.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -178,11 +181,36 @@ mode_t turn_mode(const SaveTarget& book) {
   return mode;
 }
 
-// A turn file as a save makes it: a regular file with one name, of the user or of the book's
-// owner, that opens to no class of users the book does not let write.
+// Whether user may write the book by its permissions: its owner, a member of its group where
+// the group may write it, anyone where all may.
+bool may_write_book(uid_t user, const SaveTarget& book) {
+  const auto bits = static_cast<mode_t>(book.permissions);
+  if (user == book.owner || (bits & S_IWOTH) != 0) {
+    return true;
+  }
+  if ((bits & S_IWGRP) == 0) {
+    return false;
+  }
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return false;
+  }
+  std::vector<gid_t> groups(256);
+  int count = static_cast<int>(groups.size());
+  if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+    return false;
+  }
+  groups.resize(static_cast<std::size_t>(count));
+  return std::find(groups.begin(), groups.end(), book.group) != groups.end();
+}
+
+// A turn file as a save makes it: a regular file with one name, of the user or of another who
+// may write the book, that opens to no class of users the book does not let write.
 bool is_trusted_turn(const struct stat& facts, const SaveTarget& book) {
   if (!S_ISREG(facts.st_mode) || facts.st_nlink != 1 ||
-      (facts.st_uid != ::geteuid() && facts.st_uid != book.owner)) {
+      (facts.st_uid != ::geteuid() && !may_write_book(facts.st_uid, book))) {
     return false;
   }
   const mode_t wider = (facts.st_mode & 07777) & ~turn_mode(book);

@@ -257,11 +257,14 @@ class BookSync {
     }
     state_found_ = true;
     // Another user who could write it could make the next sync empty the book and the folder,
-    // or read what this one writes into it.
-    if (!error && (target.linked || target.kind != SaveTarget::Kind::regular_file ||
-                   target.owner != ::geteuid() || target.links != 1 ||
-                   (target.permissions & (fs::perms::group_write | fs::perms::others_write)) !=
-                       fs::perms::none)) {
+    // or read what this one writes into it. One another user planted in a folder others may
+    // write is refused as soon as it is looked at.
+    const bool planted = error == std::errc::permission_denied;
+    if (planted ||
+        (!error && (target.linked || target.kind != SaveTarget::Kind::regular_file ||
+                    target.owner != ::geteuid() || target.links != 1 ||
+                    (target.permissions & (fs::perms::group_write | fs::perms::others_write)) !=
+                        fs::perms::none))) {
       return fail(state_path_.string() +
                   ": is not a state file of this user's alone (a link, not a regular file, "
                   "another user's, or writable by others), so it cannot be trusted" +

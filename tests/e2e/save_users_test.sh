@@ -279,15 +279,6 @@ case_new_books() {
   done
 }
 
-if [ -n "${2:-}" ]; then
-  "case_$2"
-  sc_pass
-fi
-# Every case in turn, each in a fresh folder of its own.
-for each in $(declare -F | awk '$3 ~ /^case_/ { print substr($3, 6) }'); do
-  bash "$here/$(basename "${BASH_SOURCE[0]}")" "$SC_BINARY" "$each" || exit 1
-done
-sc_pass
 
 # A reader of a group's book holds every lock it can take on the book and its folder while its
 # two writers, root and nobody, append at once: not one record goes missing, and no save waits
@@ -300,19 +291,24 @@ case_reader_keeps_no_turn() {
   : >group/book.txt
   chgrp "$group" group/book.txt
   chmod 664 group/book.txt
-  printf 'BEGIN:VCARD\r\nFN:Nob\r\nADR:;;Dale;;;;\r\nTEL:2\r\nEND:VCARD\r\n' >nob.vcf
-  chmod 644 nob.vcf
-  "${as_reader[@]}" "$python" "$helper_dir/hold_locks.py" "$SC_STATE/held" 0 \
-    "$SC_DIR/group/book.txt" "$SC_DIR/group" >"$SC_STATE/reader.log" 2>&1 &
+  printf 'Nob\tDale\t2\r\n' >nob.txt
+  chmod 644 nob.txt
+  # The reader says where it is in a folder of its own.
+  mkdir -m 777 "$SC_STATE/reader"
+  "${as_reader[@]}" "$python" "$helper_dir/hold_locks.py" "$SC_STATE/reader/held" 0 \
+    "$SC_DIR/group/book.txt" "$SC_DIR/group" >"$SC_STATE/reader/log" 2>&1 &
   helpers+=("$!")
-  wait_for "$SC_STATE/held" "book.txt: read lock"
+  wait_for "$SC_STATE/reader/held" "book.txt: read lock"
+  # Each loads its record with key 7 and appends it with key 8, as a user at the menu does.
   local round rounds=50
   for ((round = 0; round < rounds; round++)); do
-    "$SC_BINARY" import card.vcf --output group/book.txt --append >/dev/null 2>"$SC_ERR.root" &
+    printf '7%s\nx8y%s\na\nx8x' "$SC_DIR/records.txt" "$SC_DIR/group/book.txt" |
+      "$SC_BINARY" >"$SC_OUT.root" 2>&1 &
     local first=$!
-    "${as_nobody[@]}" "$SC_BINARY" import nob.vcf --output group/book.txt --append >/dev/null \
-      2>"$SC_ERR.nobody" || sc_fail "nobody's append $round failed: $(cat "$SC_ERR.nobody")"
-    wait "$first" || sc_fail "root's append $round failed: $(cat "$SC_ERR.root")"
+    printf '7%s\nx8y%s\na\nx8x' "$SC_DIR/nob.txt" "$SC_DIR/group/book.txt" |
+      "${as_nobody[@]}" "$SC_BINARY" >"$SC_OUT.nobody" 2>&1 ||
+      sc_fail "nobody's append $round failed"
+    wait "$first" || sc_fail "root's append $round failed"
   done
   [ "$(grep -c '^Ann' group/book.txt)" -eq "$rounds" ] && [ "$(grep -c '^Nob' group/book.txt)" -eq "$rounds" ] ||
     sc_fail "records went missing: $(grep -c '^Ann' group/book.txt) and $(grep -c '^Nob' group/book.txt) of $rounds"
@@ -393,3 +389,13 @@ case_hard_link() {
   [ $? -eq 2 ] || sc_fail "a sync of the hard link did not end with status 2"
   expect_bytes private/secret.txt "$old" "a hard link"
 }
+
+if [ -n "${2:-}" ]; then
+  "case_$2"
+  sc_pass
+fi
+# Every case in turn, each in a fresh folder of its own.
+for each in $(declare -F | awk '$3 ~ /^case_/ { print substr($3, 6) }'); do
+  bash "$here/$(basename "${BASH_SOURCE[0]}")" "$SC_BINARY" "$each" || exit 1
+done
+sc_pass

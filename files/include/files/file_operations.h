@@ -88,8 +88,7 @@ class FileOperations {
   // those of one still under way stay.
   virtual void remove_leftovers(const std::filesystem::path& folder) = 0;
   // The contents of the regular file at target.path, as long as it was when opened, in
-  // bounded pieces. A link in its place is not followed; a file other than the target found
-  // (when it names an inode) fails with stale_file_handle; one longer than most fails with
+  // bounded pieces. A link in its place is not followed; a file longer than most fails with
   // file_too_large before any of it is read.
   virtual std::error_code read(const SaveTarget& target, std::uintmax_t most,
                                const ReadPiece& piece) = 0;
