@@ -123,10 +123,6 @@ std::error_code CardFolder::card_names(std::vector<std::string>& names,
   return {};
 }
 
-std::error_code CardFolder::open_card(const std::string& name, UniqueFd& handle) const {
-  return open_to_read(path_ / name, handle);
-}
-
 std::error_code CardFolder::read(const std::string& name, CardFile& card) const {
   CardReading reading;
   // A link put in its place since it was listed is not followed.
@@ -139,6 +135,13 @@ std::error_code CardFolder::read(const std::string& name, CardFile& card) const 
   return {};
 }
 
+std::error_code CardFolder::read_whole(const std::string& name, std::string& bytes) const {
+  bytes.clear();
+  const SaveTarget target{path_ / name, SaveTarget::Kind::regular_file};
+  return files_.read(target, kMostCardBytes,
+                     [&bytes](std::string_view piece) { bytes.append(piece); });
+}
+
 std::error_code CardFolder::write_new(const std::string& name, std::string_view bytes) const {
   return write_new_file(files_, path_ / name, bytes);
 }
@@ -148,9 +151,7 @@ std::error_code CardFolder::replace_unchanged(
     const std::function<std::optional<std::string>(std::string_view)>& patch,
     std::string& written_hash) const {
   std::string bytes;
-  const SaveTarget target{path_ / name, SaveTarget::Kind::regular_file};
-  if (const std::error_code error = files_.read(
-          target, kMostCardBytes, [&bytes](std::string_view piece) { bytes.append(piece); })) {
+  if (const std::error_code error = read_whole(name, bytes)) {
     return error == std::errc::no_such_file_or_directory
                ? std::make_error_code(std::errc::operation_canceled)
                : error;

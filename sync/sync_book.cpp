@@ -545,7 +545,7 @@ class BookSync {
   // Each into the folder of removed cards.
   bool remove_cards(const SyncPlan& plan) {
     std::error_code not_made;
-    const std::optional<RemovedCards> removed = RemovedCards::open(removed_path_, not_made);
+    const std::optional<RemovedCards> removed = RemovedCards::open(files_, removed_path_, not_made);
     if (!removed) {
       return fail(removed_path_.string() + ": cannot make the folder of removed cards (" +
                   reason(not_made) + "); the book is as it was, and the next sync carries on");

@@ -62,9 +62,9 @@ class CardFolder {
   // of other kinds with such names are skipped, each with why.
   std::error_code card_names(std::vector<std::string>& names,
                              std::vector<SkippedCard>& skipped) const;
-  // The card file of that name open for reading: a regular file reached through no link, or
-  // invalid_argument.
-  std::error_code open_card(const std::string& name, UniqueFd& handle) const;
+  // The bytes of the card file of that name, all of them: a regular file reached through no
+  // link, file_too_large beyond kMostCardBytes before it is read.
+  std::error_code read_whole(const std::string& name, std::string& bytes) const;
   // The card file of that name, read whole for its digest; its contacts as vCard text, read
   // in bounded memory. file_too_large for a file beyond kMostCardBytes, before it is read.
   std::error_code read(const std::string& name, CardFile& card) const;

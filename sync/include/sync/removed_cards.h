@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files/file_operations.h"
 #include "files/unique_fd.h"
 #include "sync/card_folder.h"
 
@@ -25,9 +26,10 @@ std::filesystem::path removed_cards_path(const std::filesystem::path& database);
 // kRemovedCardsKept.
 class RemovedCards {
  public:
-  // Opens the folder at path, made first when missing; it must be the user's own, and is made
-  // only for the user whatever it was. Nothing, with the reason, when it cannot be.
-  static std::optional<RemovedCards> open(const std::filesystem::path& path,
+  // Opens the folder at path, made first when missing; it must be the user's own and writable
+  // by no one else, and is made only for the user whatever it was. Nothing, with the reason,
+  // when it cannot be. Every step on it goes through files.
+  static std::optional<RemovedCards> open(FileOperations& files, const std::filesystem::path& path,
                                           std::error_code& error);
 
   RemovedCards(RemovedCards&& other) noexcept = default;
@@ -41,12 +43,16 @@ class RemovedCards {
   // when the card changed since (then it stays where it is); a card already gone is no error.
   std::error_code take(const CardFolder& folder, const std::string& name, std::string_view hash,
                        std::chrono::system_clock::time_point now) const;
-  // Removes the cards kept longer than kRemovedCardsKept, and what a kill cut off in here.
+  // Removes the cards kept longer than kRemovedCardsKept, and the unfinished copies of syncs
+  // that a kill cut off.
   void forget_old(std::chrono::system_clock::time_point now) const;
 
  private:
-  explicit RemovedCards(UniqueFd handle) : handle_(std::move(handle)) {}
+  RemovedCards(FileOperations& files, UniqueFd handle, std::filesystem::path path)
+      : files_(files), handle_(std::move(handle)), path_(std::move(path)) {}
+  FileOperations& files_;
   UniqueFd handle_;
+  std::filesystem::path path_;  // leads to the folder open at handle_
 };
 
 }  // namespace addressbook
