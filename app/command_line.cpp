@@ -18,7 +18,7 @@ constexpr std::string_view kImportUsage =
     "                          [--append|--replace]] [--exact|--lossy]";
 
 constexpr std::string_view kSyncUsage =
-    "Usage: addressbook sync [--allow-mass-removal] DATABASE FOLDER";
+    "Usage: addressbook sync [--allow-mass-removal] [--book-wins] DATABASE FOLDER";
 
 constexpr std::string_view kExportHelp = R"(
 Writes the records of a database file, read as key 7 reads them, to standard
@@ -362,7 +362,7 @@ std::string usage_text() {
        addressbook export [--format vcard|csv] DATABASE
        addressbook import [--format vcard|csv] FILE... [--output DATABASE
                           [--append|--replace]] [--exact|--lossy]
-       addressbook sync [--allow-mass-removal] DATABASE FOLDER
+       addressbook sync [--allow-mass-removal] [--book-wins] DATABASE FOLDER
 
 A keyboard address book for an 80x25 colour text screen: up to 100 entries of
 a name, an address and a phone number, loaded from and saved to database files.

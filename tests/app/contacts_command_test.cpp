@@ -504,7 +504,7 @@ TEST_F(ContactsCommand, SyncAnswersHelpOnStandardOutput) {
     const Outcome outcome = run(words);
     EXPECT_EQ(outcome.status, kStatusExact);
     EXPECT_TRUE(
-        outcome.out.starts_with("Usage: addressbook sync [--allow-mass-removal] DATABASE FOLDER\n"))
+        outcome.out.starts_with("Usage: addressbook sync [--allow-mass-removal] [--book-wins] DATABASE FOLDER\n"))
         << outcome.out;
     EXPECT_EQ(outcome.err, "");
   }
