@@ -7,6 +7,7 @@
 #include "exchange/contact_entry.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
+#include "sync/card_entry.h"
 #include "text/cp437.h"
 
 namespace addressbook {
@@ -265,8 +266,8 @@ class Patcher {
             without_blanks_around(std::string_view(line.text).substr(line.head.size() + 1)));
         version_21_ = version_ == "2.1";
       } else if (line.name == "FN" && !name_line_) {
-        if (!without_blanks_around(std::string_view(line.text).substr(line.head.size() + 1))
-                 .empty()) {
+        // As the reader takes a name: the first FN with any value, blanks too.
+        if (line.text.size() > line.head.size() + 1) {
           name_line_ = index;
         }
       } else if (line.name == "N" && !structured_line_) {
@@ -347,9 +348,31 @@ CardFields fields_changed(const BookRecord& before, const BookRecord& after) {
                     before.phone != after.phone};
 }
 
+namespace {
+
+// Whether the patched card is one card that reads back with the record's changed fields; a
+// field taken out may leave another of the card's in its place.
+bool reads_back_as(std::string_view patched, const BookRecord& record, CardFields fields) {
+  VcardReader reader;
+  if (!reader.feed(patched) || !reader.finish()) return false;
+  const std::optional<Contact> contact = reader.take();
+  if (!contact || reader.take()) return false;
+  const BookRecord read = entry_of_card(*contact).record;
+  const BookRecord expected = record_from_its_card(record);
+  return (!fields.name || read.name == expected.name) &&
+         (!fields.address || record.address == kNoAddress || read.address == expected.address) &&
+         (!fields.phone || record.phone == 0 || read.phone == expected.phone);
+}
+
+}  // namespace
+
 std::optional<std::string> patch_card(std::string_view card, const BookRecord& record,
                                       CardFields fields) {
-  return Patcher(card, record, fields).run();
+  std::optional<std::string> patched = Patcher(card, record, fields).run();
+  // Lines the patcher read otherwise than the reader does would put the record in the wrong
+  // place: a card that does not read back as the record is left as it is.
+  if (patched && fields.any() && !reads_back_as(*patched, record, fields)) return std::nullopt;
+  return patched;
 }
 
 }  // namespace addressbook

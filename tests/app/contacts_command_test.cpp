@@ -503,8 +503,8 @@ TEST_F(ContactsCommand, SyncAnswersHelpOnStandardOutput) {
        {std::vector<std::string>{"sync", "--help"}, {"sync", "-h"}, {"sync", "book.txt", "-h"}}) {
     const Outcome outcome = run(words);
     EXPECT_EQ(outcome.status, kStatusExact);
-    EXPECT_TRUE(
-        outcome.out.starts_with("Usage: addressbook sync [--allow-mass-removal] [--book-wins] DATABASE FOLDER\n"))
+    EXPECT_TRUE(outcome.out.starts_with(
+        "Usage: addressbook sync [--allow-mass-removal] [--book-wins] DATABASE FOLDER\n"))
         << outcome.out;
     EXPECT_EQ(outcome.err, "");
   }
