@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -98,9 +100,12 @@ class Importer {
         say(streams_, name + ": is a folder, not a file of contacts");
         return false;
       }
+      errno = 0;
       opened.open(std::string(file), std::ios::binary);
       if (!opened) {
-        say(streams_, name + ": cannot open the file");
+        const int why = errno;
+        say(streams_, name + ": cannot open the file" +
+                          (why != 0 ? " (" + std::string(std::strerror(why)) + ")" : ""));
         return false;
       }
       in = &opened;
@@ -262,9 +267,15 @@ std::optional<OutputSeen> look_at_output(const ImportArguments& arguments,
   const std::string output(arguments.output);
   SaveTarget target;
   std::string bytes;
-  if (!files.inspect(std::filesystem::path(output), target) &&
-      target.kind == SaveTarget::Kind::regular_file && files.read(target, bytes)) {
-    say(streams, output + ": cannot read the database file; nothing was written");
+  std::error_code error = files.inspect(std::filesystem::path(output), target);
+  if (!error && target.kind == SaveTarget::Kind::regular_file) {
+    error = files.read(target, bytes);
+  }
+  // A book not looked at is no empty book: --replace would take another program's records
+  // for a change, and --append would count room that is not there.
+  if (error) {
+    say(streams,
+        output + ": cannot read the database file (" + error.message() + "); nothing was written");
     return std::nullopt;
   }
   if (!bytes.empty() && !arguments.append && !arguments.replace) {

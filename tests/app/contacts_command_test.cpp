@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -158,7 +159,8 @@ TEST_F(ContactsCommand, AFileThatIsNotContactsWritesNothingAtAll) {
       {path("junk.vcf"), path("junk.vcf") + ":1: not a vCard: expected BEGIN:VCARD"},
       {path("quote.csv"),
        path("quote.csv") + ":2: a quoted field that begins in this row has no closing quote"},
-      {path("absent.vcf"), path("absent.vcf") + ": cannot open the file"},
+      {path("absent.vcf"),
+       path("absent.vcf") + ": cannot open the file (No such file or directory)"},
       {folder_.path().string(), folder_.path().string() + ": is a folder, not a file of contacts"},
   };
   for (const Case& c : cases) {
@@ -448,6 +450,70 @@ TEST_F(ContactsCommand, BookChangedDuringReadIsWrittenOnlyAsTheManualSays) {
       EXPECT_EQ(outcome.status, kStatusUsageOrFile) << c.what;
       EXPECT_EQ(read_bytes(output), c.before.value_or("") + c.theirs) << c.what;
       EXPECT_EQ(outcome.err, found + "addressbook: " + c.message + "\n") << c.what;
+    }
+  }
+}
+
+// An import writes its book through the same seam as a save: a fault at any step of it, with
+// any of the errors a disk gives, leaves the book as it was and no part of a file behind, and
+// says the system's reason; or, where the fault comes after the book is whole, the book is
+// whole and the import says so.
+TEST_F(ContactsCommand, AFaultAtAnyStepOfAnImportLeavesTheBookWholeAndSaysWhy) {
+  const std::string old_book = "Old\tHill\t1\r\n";
+  const std::string ours = "Ann\tHill\t5551234\r\n";
+  write_bytes(path("in.vcf"),
+              "BEGIN:VCARD\r\nFN:Ann\r\nADR:;;Hill;;;;\r\nTEL:5551234\r\nEND:VCARD\r\n");
+  struct Mode {
+    std::vector<std::string> words;
+    std::optional<std::string> before;
+    std::string after;
+  };
+  const Mode modes[] = {
+      {{"--append"}, old_book, old_book + ours},
+      {{"--replace"}, old_book, ours},
+      {{}, std::nullopt, ours},
+  };
+  const auto parts_left = [&] {
+    std::vector<std::string> parts;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name != "in.vcf" && name != "book.txt") parts.push_back(name);
+    }
+    return parts;
+  };
+  const Step steps[] = {Step::inspect,        Step::lock,   Step::read,     Step::open,
+                        Step::read_last_byte, Step::write,  Step::cut_back, Step::flush,
+                        Step::close,          Step::rename, Step::list,     Step::remove};
+  for (const Mode& mode : modes) {
+    for (const Step step : steps) {
+      for (const int error : {ENOSPC, EIO, EDQUOT, EINTR}) {
+        for (int occurrence = 1;; ++occurrence) {
+          const std::string what = (mode.words.empty() ? "new" : mode.words[0]) + ", " +
+                                   name_of(step) + " " + std::to_string(occurrence) + ": " +
+                                   std::strerror(error);
+          std::filesystem::remove(path("book.txt"));
+          if (mode.before) write_bytes(path("book.txt"), *mode.before);
+          FailingFileOperations failing(step, occurrence, error);
+          std::vector<std::string> words = {"import", path("in.vcf"), "--output", path("book.txt")};
+          words.insert(words.end(), mode.words.begin(), mode.words.end());
+          const Outcome outcome = run_with(failing, words);
+          if (failing.calls() < occurrence) break;  // no such step left
+          EXPECT_EQ(parts_left(), std::vector<std::string>{}) << what;
+          const bool exists = std::filesystem::exists(path("book.txt"));
+          if (outcome.status == kStatusExact) {
+            EXPECT_EQ(exists ? read_bytes(path("book.txt")) : "", mode.after) << what;
+            continue;
+          }
+          EXPECT_EQ(outcome.status, kStatusUsageOrFile) << what << ": " << outcome.err;
+          EXPECT_NE(outcome.err.find(std::strerror(error)), std::string::npos)
+              << what << ": " << outcome.err;
+          if (mode.before) {
+            EXPECT_EQ(exists ? read_bytes(path("book.txt")) : "", *mode.before) << what;
+          } else {
+            EXPECT_FALSE(exists) << what;
+          }
+        }
+      }
     }
   }
 }
