@@ -32,9 +32,12 @@ grep -qF 'Ann\tHill\t5551234\r\n' "$SC_OUT" || sc_fail "the database example is 
 grep -qF '/usr/share/addressbook/drives/d/tc/introd.txt' "$SC_OUT" ||
   sc_fail "FILES does not name the installed introduction file"
 ! grep -q 'PREFIX' "$SC_OUT" || sc_fail "the page speaks of PREFIX instead of the installed paths"
-# The options the program answers are the ones the page gives.
-for option in --help --version; do
-  grep -qE "^ +$option( |$)" "$SC_OUT" || sc_fail "OPTIONS does not list $option"
+# The options the program answers are the ones the page gives, each at the head of its
+# entry in OPTIONS.
+options=$(sed -n '/^OPTIONS$/,/^[A-Z]/p' "$SC_OUT")
+for option in -h --help --version; do
+  grep -qE "^ +(-[-a-z]+, )*$option(,| |$)" <<<"$options" ||
+    sc_fail "OPTIONS does not list $option"
 done
 
 sc_pass
