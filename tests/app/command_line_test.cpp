@@ -196,7 +196,7 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {
   }
 }
 
-TEST(CommandLine, AnyOtherArgumentGetsTheReasonAndWhereTheHelpIsWithStatusTwo) {
+TEST(CommandLine, AnyOtherArgumentGetsTheReasonTheHelpHintAndStatusTwo) {
   const Answer wrong = answer({"--frobnicate"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
@@ -279,7 +279,7 @@ TEST(CommandLine, VersionIsTheProgramNameAndThreeNumbers) {
   EXPECT_EQ(major, 1) << text;
 }
 
-TEST(CommandLine, UsageTellsWhatTheProgramIsItsKeysScriptedUseAndTheManual) {
+TEST(CommandLine, UsageNamesTheProgramItsKeysScriptedUseAndTheManual) {
   const std::string usage = usage_text();
   for (const char* expected : {"Usage: addressbook", "--help", "--version", "address book",
                                "Scripted use", "| addressbook", "man addressbook"}) {

@@ -458,7 +458,7 @@ TEST_F(ContactsCommand, BookChangedDuringReadIsWrittenOnlyAsTheManualSays) {
 // any of the errors a disk gives, leaves the book as it was and no part of a file behind, and
 // says the system's reason; or, where the fault comes after the book is whole, the book is
 // whole and the import says so.
-TEST_F(ContactsCommand, AFaultAtAnyStepOfAnImportLeavesTheBookWholeAndSaysWhy) {
+TEST_F(ContactsCommand, AnyFaultInAnImportLeavesTheBookWholeAndSaysWhy) {
   const std::string old_book = "Old\tHill\t1\r\n";
   const std::string ours = "Ann\tHill\t5551234\r\n";
   write_bytes(path("in.vcf"),
@@ -520,7 +520,7 @@ TEST_F(ContactsCommand, AFaultAtAnyStepOfAnImportLeavesTheBookWholeAndSaysWhy) {
 
 // Records behind an unfinished last record would be read shifted by its words, and behind an
 // end mark not at all: such a book is not appended to.
-TEST_F(ContactsCommand, AppendOntoABookThatEndsInAnUnfinishedRecordIsRefused) {
+TEST_F(ContactsCommand, AppendOntoABookEndingInAnUnfinishedRecordIsRefused) {
   struct Case {
     std::string book;
     std::string why;
