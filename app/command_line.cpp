@@ -18,7 +18,8 @@ constexpr std::string_view kImportUsage =
     "                          [--append|--replace]] [--exact|--lossy]";
 
 constexpr std::string_view kSyncUsage =
-    "Usage: addressbook sync [--allow-mass-removal] [--book-wins] DATABASE FOLDER";
+    "Usage: addressbook sync [--allow-mass-removal] [--allow-mass-edit]\n"
+    "                        [--book-wins] DATABASE FOLDER";
 
 constexpr std::string_view kExportHelp = R"(
 Writes the records of a database file, read as key 7 reads them, to standard
@@ -57,8 +58,9 @@ Makes the database file and FOLDER agree: a folder of vCard files, one .vcf
 file a contact, as vdirsyncer keeps in step with a CardDAV server. What was
 added, deleted or changed on either side since the last sync goes to the
 other; cards the book has no room for wait in the folder. The state of the
-last sync is kept beside the database as .DATABASE.sync; the cards it removes
-are kept for 30 days in .DATABASE.removed beside it.
+last sync is kept beside the database as .DATABASE.sync; the cards and records
+it removes, and each card as it was before it changes it, are kept for 30 days
+in .DATABASE.removed beside it.
 
 A contact changed on both sides is merged field by field; a field changed on
 both keeps the card's value.
@@ -66,6 +68,8 @@ both keeps the card's value.
 Options:
   --allow-mass-removal  go on when the sync would remove more than half of the
                         folder's cards or of the book's records (4 or more)
+  --allow-mass-edit     go on when the sync would change more than half of the
+                        folder's cards from the book (4 or more)
   --book-wins           a field changed on both sides keeps the book's value
   -h, --help            print this help and exit
 
@@ -219,6 +223,7 @@ std::optional<SubcommandArguments> sync_arguments(Words words, std::string& prob
   std::vector<std::string_view> operands;
   bool options_done = false;
   bool allow_mass_removal = false;
+  bool allow_mass_edit = false;
   bool book_wins = false;
   for (const std::string_view argument : words) {
     if (options_done || !looks_like_option(argument)) {
@@ -227,6 +232,8 @@ std::optional<SubcommandArguments> sync_arguments(Words words, std::string& prob
       options_done = true;
     } else if (argument == "--allow-mass-removal") {
       allow_mass_removal = true;
+    } else if (argument == "--allow-mass-edit") {
+      allow_mass_edit = true;
     } else if (argument == "--book-wins") {
       book_wins = true;
     } else {
@@ -237,7 +244,7 @@ std::optional<SubcommandArguments> sync_arguments(Words words, std::string& prob
   if (operands.size() < 2) {
     return refused(problem, "sync needs a database file and a folder");
   }
-  return SyncArguments{operands[0], operands[1], allow_mass_removal, book_wins};
+  return SyncArguments{operands[0], operands[1], allow_mass_removal, allow_mass_edit, book_wins};
 }
 
 // A word that names a subcommand, whose own words follow it.
@@ -362,7 +369,8 @@ std::string usage_text() {
        addressbook export [--format vcard|csv] DATABASE
        addressbook import [--format vcard|csv] FILE... [--output DATABASE
                           [--append|--replace]] [--exact|--lossy]
-       addressbook sync [--allow-mass-removal] [--book-wins] DATABASE FOLDER
+       addressbook sync [--allow-mass-removal] [--allow-mass-edit]
+                        [--book-wins] DATABASE FOLDER
 
 A keyboard address book for an 80x25 colour text screen: up to 100 entries of
 a name, an address and a phone number, loaded from and saved to database files.

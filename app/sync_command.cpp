@@ -7,6 +7,7 @@ namespace addressbook {
 int sync_contacts(const SyncArguments& arguments, CommandStreams streams, FileOperations& files) {
   SyncOptions options;
   options.allow_mass_removal = arguments.allow_mass_removal;
+  options.allow_mass_edit = arguments.allow_mass_edit;
   options.winner = arguments.book_wins ? ConflictWinner::book : ConflictWinner::card;
   // Signals that came while it wrote stay held until this is said.
   const SyncResult result = sync_book(files, arguments.database, arguments.folder, options);

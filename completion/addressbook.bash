@@ -31,7 +31,7 @@ _addressbook() {
   case $subcommand in
     export) options=(--format -h --help --) ;;
     import) options=(--format --output --append --replace --exact --lossy -h --help --) ;;
-    sync) options=(--allow-mass-removal --book-wins -h --help --) ;;
+    sync) options=(--allow-mass-removal --allow-mass-edit --book-wins -h --help --) ;;
     *) return 0 ;;  # an option of the program's own takes nothing after it
   esac
 

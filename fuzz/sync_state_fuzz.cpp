@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!synced.record.address.empty() && synced.record.address.size() <= kAddressLimit);
     require(is_card_file_name(synced.file) && files.insert(synced.file).second);
     require(synced.card_hash.size() == 40);
+    require(synced.unread_hash.empty() || synced.unread_hash.size() == 40);
   }
   for (const OutsideCard& card : state.outside) {
     require(is_card_file_name(card.file) && files.insert(card.file).second);

@@ -147,12 +147,14 @@ class Merge {
     }
     const bool unchanged = card != nullptr && card->hash == synced.card_hash;
     SyncedRecord kept = synced;
+    kept.unread_hash.clear();
     if (card != nullptr) {
       kept.file = card->file;
     }
     if (row) {
       const bool edited = *rows_[*row] != synced.record;
       if (card == nullptr && !edited) {
+        plan_.removed_records.push_back(*rows_[*row]);
         rows_[*row].reset();
         ++plan_.counts.records_removed;
       } else if (card == nullptr) {
@@ -167,8 +169,11 @@ class Merge {
       } else if (unchanged) {
         patch(*row, *card, *rows_[*row], fields_changed(synced.record, *rows_[*row]));
       } else if (!card->entry) {
-        // Read again at the next sync; until then the record stands.
-        note(card->file, card->problem + "; its record stays as it was");
+        // Read again at the next sync; until then the record stands. The same bytes again are
+        // said, but no longer ask for the user.
+        note(card->file, card->problem + "; its record stays as it was",
+             synced.unread_hash != card->hash);
+        kept.unread_hash = card->hash;
         synced_[*row] = kept;
       } else {
         merge_contact(&synced.record, *row, *card);
@@ -181,9 +186,12 @@ class Merge {
     if (unchanged) {
       leaving_.push_back(card);
     } else if (!card->entry) {
-      note(card->file, card->problem +
-                           "; its record left the book, but the card changed, so "
-                           "it stays in the folder");
+      note(card->file,
+           card->problem +
+               "; its record left the book, but the card changed, so it stays in the folder",
+           synced.unread_hash != card->hash);
+      // Kept as a card outside the book, said again but no longer news.
+      plan_.state.outside.push_back(OutsideCard{card->file, card->hash});
     } else {
       returning_.push_back(card);
     }
@@ -205,7 +213,7 @@ class Merge {
     if (merged.card_gets.any()) {
       patch(row, card, merged.record, merged.card_gets);
     } else {
-      synced_[row] = SyncedRecord{merged.record, card.uid, card.file, card.hash};
+      synced_[row] = SyncedRecord{merged.record, card.uid, card.file, card.hash, ""};
     }
   }
 
@@ -231,7 +239,7 @@ class Merge {
   // The card rewritten in place to hold the record's fields given.
   void patch(std::size_t row, const FolderCard& card, const BookRecord& record, CardFields fields) {
     patches_.emplace_back(row, CardPatch{card.file, card.hash, record, fields, 0});
-    synced_[row] = SyncedRecord{record, card.uid, card.file, card.hash};
+    synced_[row] = SyncedRecord{record, card.uid, card.file, card.hash, ""};
     ++plan_.counts.cards_written;
   }
 
@@ -243,7 +251,7 @@ class Merge {
       const std::size_t row = rows.front();
       rows.pop_front();
       taken_[row] = true;
-      synced_[row] = SyncedRecord{card.entry->record, card.uid, card.file, card.hash};
+      synced_[row] = SyncedRecord{card.entry->record, card.uid, card.file, card.hash, ""};
       return;
     }
     ++plan_.counts.conflicts;
@@ -271,7 +279,7 @@ class Merge {
       --unclaimed_;
       used_.insert(card.file);
       kept_.insert(card.file);
-      synced_[row] = SyncedRecord{record, card.uid, card.file, card.hash};
+      synced_[row] = SyncedRecord{record, card.uid, card.file, card.hash, ""};
     }
   }
 
@@ -293,7 +301,7 @@ class Merge {
     }
     std::string bytes = card_of_record(uid, record);
     std::string hash = hex_of(sha1(bytes));
-    synced_[row] = SyncedRecord{record, uid, file, hash};
+    synced_[row] = SyncedRecord{record, uid, file, hash, ""};
     plan_.writes.push_back(CardWrite{std::move(file), std::move(bytes)});
     ++plan_.counts.cards_written;
   }
@@ -403,7 +411,7 @@ class Merge {
       } else if (room > 0) {
         --room;
         rows_.push_back(card.entry->record);
-        synced_.push_back(SyncedRecord{card.entry->record, card.uid, card.file, card.hash});
+        synced_.push_back(SyncedRecord{card.entry->record, card.uid, card.file, card.hash, ""});
         ++plan_.counts.records_added;
         note_losses(card);
       } else {

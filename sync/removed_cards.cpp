@@ -79,16 +79,8 @@ std::optional<RemovedCards> RemovedCards::open(FileOperations& files, const fs::
   return RemovedCards(files, std::move(handle), std::move(through));
 }
 
-std::error_code RemovedCards::take(const CardFolder& folder, const std::string& name,
-                                   std::string_view hash, Clock::time_point now) const {
-  std::string bytes;
-  if (const std::error_code error = folder.read_whole(name, bytes)) {
-    // Gone already: what the removal was for.
-    return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
-  }
-  if (hex_of(sha1(bytes)) != hash) {
-    return std::make_error_code(std::errc::operation_canceled);
-  }
+std::error_code RemovedCards::keep(const std::string& name, std::string_view bytes,
+                                   Clock::time_point now) const {
   std::error_code error;
   for (int attempt = 0; attempt <= kNameAttempts; ++attempt) {
     error = write_new_file(files_, path_ / kept_name(now, name, attempt), bytes);
@@ -100,6 +92,27 @@ std::error_code RemovedCards::take(const CardFolder& folder, const std::string& 
     return error;
   }
   files_.flush_folder(path_);
+  return {};
+}
+
+std::error_code RemovedCards::copy(const CardFolder& folder, const std::string& name,
+                                   std::string_view hash, Clock::time_point now) const {
+  std::string bytes;
+  if (const std::error_code error = folder.read_whole(name, bytes)) {
+    return error;
+  }
+  if (hex_of(sha1(bytes)) != hash) {
+    return std::make_error_code(std::errc::operation_canceled);
+  }
+  return keep(name, bytes, now);
+}
+
+std::error_code RemovedCards::take(const CardFolder& folder, const std::string& name,
+                                   std::string_view hash, Clock::time_point now) const {
+  if (const std::error_code error = copy(folder, name, hash, now)) {
+    // Gone already: what the removal was for.
+    return error == std::errc::no_such_file_or_directory ? std::error_code() : error;
+  }
   return folder.remove_unchanged(name, hash);
 }
 

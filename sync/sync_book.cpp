@@ -61,15 +61,17 @@ std::string their_cards(int records) {
   return records == 1 ? "its card" : "their cards";
 }
 
-std::string summary_of(const SyncCounts& counts, const fs::path& removed_cards) {
+std::string summary_of(const SyncPlan& plan, const fs::path& removed_cards) {
+  const SyncCounts& counts = plan.counts;
+  const bool kept = counts.records_removed > 0 || counts.cards_removed > 0 || !plan.patches.empty();
   return plural(counts.records_added, "record", "records") + " added, " +
          std::to_string(counts.records_removed) + " removed, " +
          std::to_string(counts.records_replaced) + " replaced; " +
          plural(counts.cards_written, "card", "cards") + " written, " +
-         std::to_string(counts.cards_removed) + " removed" +
-         (counts.cards_removed > 0 ? " (kept in " + removed_cards.string() + ")" : "") + "; " +
+         std::to_string(counts.cards_removed) + " removed; " +
          plural(counts.conflicts, "conflict", "conflicts") + "; " +
-         plural(counts.outside, "card", "cards") + " outside the book";
+         plural(counts.outside, "card", "cards") + " outside the book" +
+         (kept ? "; what was removed or changed is kept in " + removed_cards.string() : "");
 }
 
 class BookSync {
@@ -91,7 +93,7 @@ class BookSync {
     SyncState last = state_;
     last.folder = folder_in_state_;
     SyncPlan plan = merge_book_and_folder(last, book_, cards_, random_uid, options_.winner);
-    if (!no_mass_removal(plan) || !write(plan)) {
+    if (!no_mass_removal(plan) || !no_mass_edit(plan) || !write(plan)) {
       return failed();
     }
     SyncResult result;
@@ -106,7 +108,7 @@ class BookSync {
         result.status = SyncStatus::reported;
       }
     }
-    result.lines.push_back(SyncLine{summary_of(plan.counts, removed_path_), ""});
+    result.lines.push_back(SyncLine{summary_of(plan, removed_path_), ""});
     result.held_signals = std::move(held_signals_);
     return result;
   }
@@ -412,9 +414,7 @@ class BookSync {
     if (options_.allow_mass_removal) {
       return true;
     }
-    const auto most = [](int removed, std::size_t of) {
-      return removed >= kMassRemovalAtLeast && static_cast<std::size_t>(removed) * 2 > of;
-    };
+    const auto most = [](int removed, std::size_t of) { return is_most(removed, of); };
     const std::string why =
         " at once" + std::string(kNothingWritten) +
         " (was another book saved over this one, an old copy put back, or another book's state? "
@@ -431,6 +431,25 @@ class BookSync {
                   " of the book's " + std::to_string(book_.size()) + " records" + why);
     }
     return true;
+  }
+
+  static bool is_most(int changed, std::size_t of) {
+    return changed >= kMassChangeAtLeast && static_cast<std::size_t>(changed) * 2 > of;
+  }
+
+  // The same for edits from the book's side: an old copy of the book put back, or another
+  // book's records in the same rows, would be taken for edits and patched onto the cards.
+  bool no_mass_edit(const SyncPlan& plan) {
+    const auto patched = static_cast<int>(plan.patches.size());
+    if (options_.allow_mass_edit || !is_most(patched, cards_.size())) {
+      return true;
+    }
+    return fail(folder_shown_ + ": this sync would change " + std::to_string(patched) +
+                " of the folder's " + std::to_string(cards_.size()) +
+                " cards from the book at once" + std::string(kNothingWritten) +
+                " (was an old copy of the book put back, or another book saved over it? If the "
+                "edits are meant, sync with --allow-mass-edit; each card is kept in " +
+                removed_path_.string() + " as it was before it is changed)");
   }
 
   // The folder first, then the book as it is to be, then the state, then the book: whatever a
@@ -451,6 +470,9 @@ class BookSync {
       return false;
     }
     if (folder_changed && !write_folder(plan)) {
+      return false;
+    }
+    if (!plan.removed_records.empty() && !keep_removed_records(plan)) {
       return false;
     }
     const std::string state_bytes = format_sync_state(plan.state);
@@ -525,14 +547,19 @@ class BookSync {
       const auto patcher = [&patch](std::string_view card) {
         return patch_card(card, patch.record, patch.fields);
       };
+      // Kept as it was first, so a patch that did something unwanted can be undone.
+      const RemovedCards* removed = removed_cards();
+      if (removed == nullptr) {
+        return false;
+      }
+      if (const std::error_code error =
+              removed->copy(*cards_folder_, patch.file, patch.hash, options_.now)) {
+        return card_failed(patch.file, error, "keep a copy of the card");
+      }
       std::string& hash = plan.state.records[patch.state_record].card_hash;
       if (const std::error_code error =
               cards_folder_->replace_unchanged(patch.file, patch.hash, patcher, hash)) {
-        return fail(shown_card(patch.file) +
-                    (error == std::errc::operation_canceled
-                         ? std::string(": the card changed while the sync ran")
-                         : ": cannot write the card (" + reason(error) + ")") +
-                    "; the book is as it was, and the next sync carries on");
+        return card_failed(patch.file, error, "write the card");
       }
     }
     if (!plan.removals.empty() && !remove_cards(plan)) {
@@ -542,23 +569,64 @@ class BookSync {
     return true;
   }
 
+  // The folder of what this sync removes or changes, opened at its first use; nothing, and
+  // the sync fails, when it cannot be.
+  const RemovedCards* removed_cards() {
+    if (removed_cards_) {
+      return &*removed_cards_;
+    }
+    std::error_code not_made;
+    std::optional<RemovedCards> opened = RemovedCards::open(files_, removed_path_, not_made);
+    if (!opened) {
+      fail(removed_path_.string() + ": cannot make the folder of removed cards (" +
+           reason(not_made) + "); the book is as it was, and the next sync carries on");
+      return nullptr;
+    }
+    removed_cards_.emplace(std::move(*opened));
+    removed_cards_->forget_old(options_.now);
+    return &*removed_cards_;
+  }
+
+  // Before the state, which makes their removal final: a sync cut off before it keeps them
+  // again, one after finds them kept.
+  bool keep_removed_records(const SyncPlan& plan) {
+    std::string records;
+    for (const BookRecord& record : plan.removed_records) {
+      records += format_record(record.name, record.address, record.phone);
+    }
+    const RemovedCards* removed = removed_cards();
+    if (removed == nullptr) {
+      return false;
+    }
+    if (const std::error_code error =
+            removed->keep(book_path_.filename().string(), records, options_.now)) {
+      return fail(removed_path_.string() + ": cannot keep the records this sync removes (" +
+                  reason(error) + "); the database file is as it was, and the next sync " +
+                  "carries on from the folder as written");
+    }
+    return true;
+  }
+
+  // A card that could not be written, kept or removed, or that changed meanwhile: the sync
+  // stops there, and the next carries on.
+  bool card_failed(const std::string& file, const std::error_code& error, std::string_view cannot) {
+    return fail(shown_card(file) +
+                (error == std::errc::operation_canceled
+                     ? std::string(": the card changed while the sync ran")
+                     : ": cannot " + std::string(cannot) + " (" + reason(error) + ")") +
+                "; the book is as it was, and the next sync carries on");
+  }
+
   // Each into the folder of removed cards.
   bool remove_cards(const SyncPlan& plan) {
-    std::error_code not_made;
-    const std::optional<RemovedCards> removed = RemovedCards::open(files_, removed_path_, not_made);
-    if (!removed) {
-      return fail(removed_path_.string() + ": cannot make the folder of removed cards (" +
-                  reason(not_made) + "); the book is as it was, and the next sync carries on");
+    const RemovedCards* removed = removed_cards();
+    if (removed == nullptr) {
+      return false;
     }
-    removed->forget_old(options_.now);
     for (const CardRemoval& card : plan.removals) {
       if (const std::error_code error =
               removed->take(*cards_folder_, card.file, card.hash, options_.now)) {
-        return fail(shown_card(card.file) +
-                    (error == std::errc::operation_canceled
-                         ? std::string(": the card changed while the sync ran")
-                         : ": cannot remove the card (" + reason(error) + ")") +
-                    "; the book is as it was, and the next sync carries on");
+        return card_failed(card.file, error, "remove the card");
       }
     }
     return true;
@@ -584,6 +652,7 @@ class BookSync {
   fs::path removed_path_;        // the folder of removed cards
   std::string folder_in_state_;  // the folder as the state names it
   std::optional<CardFolder> cards_folder_;
+  std::optional<RemovedCards> removed_cards_;  // once opened
   std::vector<FolderCard> cards_;
   std::vector<SkippedCard> skipped_;
   LatinLetters latin_;  // loaded for the first letter of another script in a card, once

@@ -17,7 +17,7 @@ constexpr std::string_view kFirstLine = "addressbook sync state 1";
 constexpr std::string_view kFormatName = "addressbook sync state ";
 constexpr std::string_view kEmptyField = "-";
 constexpr std::size_t kHashDigits = 40;
-constexpr std::size_t kMostFields = 7;  // of a record line
+constexpr std::size_t kMostFields = 8;  // of a record line
 
 bool written_as_it_is(char byte) {
   return byte >= '!' && byte <= '~' && byte != '%';
@@ -184,8 +184,8 @@ class StateParser {
   }
 
   void record(const std::vector<std::string>& values) {
-    if (values.size() != 6) {
-      problem_ = "a record line needs 7 fields";
+    if (values.size() != 6 && values.size() != 7) {
+      problem_ = "a record line needs 7 fields, or 8";
       return;
     }
     if (state_->records.size() == static_cast<std::size_t>(kMaxEntries)) {
@@ -199,9 +199,13 @@ class StateParser {
     synced.record.name = values[3];
     synced.record.address = values[4];
     const std::optional<std::int64_t> phone = phone_of(values[5]);
+    if (values.size() == 7) {
+      synced.unread_hash = values[6];
+    }
     if (synced.uid.size() > kKeptValueBytes) {
       problem_ = "a UID longer than a card's";
-    } else if (!card_file(synced.file) || !hash(synced.card_hash)) {
+    } else if (!card_file(synced.file) || !hash(synced.card_hash) ||
+               (values.size() == 7 && !hash(synced.unread_hash))) {
       return;
     } else if (!is_field_text(synced.record.name, kNameLimit)) {
       problem_ = "a name that a book cannot hold";
@@ -266,6 +270,9 @@ std::string format_sync_state(const SyncState& state) {
     append_field(text, synced.record.name);
     append_field(text, synced.record.address);
     append_field(text, std::to_string(synced.record.phone));
+    if (!synced.unread_hash.empty()) {
+      append_field(text, synced.unread_hash);
+    }
     text.push_back('\n');
   }
   for (const OutsideCard& card : state.outside) {

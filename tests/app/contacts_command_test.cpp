@@ -570,7 +570,8 @@ TEST_F(ContactsCommand, SyncAnswersHelpOnStandardOutput) {
     const Outcome outcome = run(words);
     EXPECT_EQ(outcome.status, kStatusExact);
     EXPECT_TRUE(outcome.out.starts_with(
-        "Usage: addressbook sync [--allow-mass-removal] [--book-wins] DATABASE FOLDER\n"))
+        "Usage: addressbook sync [--allow-mass-removal] [--allow-mass-edit]\n"
+        "                        [--book-wins] DATABASE FOLDER\n"))
         << outcome.out;
     EXPECT_EQ(outcome.err, "");
   }

@@ -14,9 +14,9 @@
 #                          the folder $DAV_FOLDER by vdirsyncer
 #   dav_step NAME          begin a step of the logs: what follows is logged under NAME
 #   dav_vdirsyncer         vdirsyncer sync; its output goes to the logs and to $DAV_OUT
-#   dav_sync               addressbook sync $BOOK $DAV_FOLDER; status in $DAV_STATUS, its report
-#                          in the logs and in $DAV_OUT; fails on status 2
-#   dav_round              vdirsyncer sync, addressbook sync, vdirsyncer sync, as a user runs them
+#   dav_sync [OPTION...]   addressbook sync OPTION... $BOOK $DAV_FOLDER; status in $DAV_STATUS, its
+#                          report in the logs and in $DAV_OUT; fails on status 2
+#   dav_round [OPTION...]  vdirsyncer sync, addressbook sync, vdirsyncer sync, as a user runs them
 #   dav_put NAME FILE [ETAG]   PUT FILE as card NAME, with If-Match ETAG or as a new card; prints
 #                          the HTTP status
 #   dav_delete NAME ETAG   DELETE card NAME with If-Match; prints the HTTP status
@@ -189,7 +189,7 @@ dav_vdirsyncer() {
 }
 
 dav_sync() {
-  "$SC_BINARY" sync "$BOOK" "$DAV_FOLDER" >"$DAV_OUT" 2>&1
+  "$SC_BINARY" sync "$@" "$BOOK" "$DAV_FOLDER" >"$DAV_OUT" 2>&1
   DAV_STATUS=$?
   { cat "$DAV_OUT"; echo "status $DAV_STATUS"; } >>"$DAV_LOGS/addressbook.log"
   [ "$DAV_STATUS" -le 1 ] || sc_fail "$DAV_STEP: addressbook sync failed: $(cat "$DAV_OUT")"
@@ -197,7 +197,7 @@ dav_sync() {
 
 dav_round() {
   dav_vdirsyncer
-  dav_sync
+  dav_sync "$@"
   local status=$DAV_STATUS report
   report=$(cat "$DAV_OUT")
   dav_vdirsyncer

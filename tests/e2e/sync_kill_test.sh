@@ -2,7 +2,8 @@
 # shellcheck source=tests/e2e/scripted_lib.sh
 # A sync killed at every system call of its writing, with SIGKILL and SIGTERM, then a clean
 # sync: the book and the folder end as an undisturbed sync leaves them, no card or record
-# twice, none lost, every removed card kept, nothing half written left behind, and a further
+# twice, none lost, every removed card and record and every card as it was before a patch
+# kept, nothing half written left behind, and a further
 # sync has nothing to do. A SIGTERM waits until the sync has said what it did. Then two syncs
 # of one book at once take turns.
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
@@ -42,7 +43,8 @@ printf '%s\r\n' BEGIN:VCARD VERSION:4.0 UID:gus 'FN:Gus' 'ADR:;;Pier 9;;;;' TEL:
 
 # The folder's cards with their UIDs and names left out (new cards get random ones), sorted.
 cards_of() { for card in "$1"/cards/*.vcf; do grep -v '^UID:' "$card" | tr '\r\n' '|~'; echo; done | sort; }
-# The removed cards kept beside the book, each once (a kill may leave a second copy).
+# What the sync kept beside the book, each once (a kill may leave a second copy): the cards it
+# removed, the cards as they were before it patched them, the records it removed.
 removed_of() {
   [ -d "$1/.book.txt.removed" ] || return 0
   for card in "$1"/.book.txt.removed/*; do tr '\r\n' '|~' <"$card"; echo; done | sort -u
@@ -65,6 +67,11 @@ for name in Ann Cid; do
 done
 [ "$(records_named undisturbed Jo)" -ge 1 ] || sc_fail "the undisturbed sync lost Jo"
 grep -q $'^Dee\t12 Sea Rd\t4\r$' undisturbed/book.txt || sc_fail "Dee's edit did not come in"
+kept=undisturbed/.book.txt.removed
+grep -qx $'Cid\tOak\t3\r' "$kept"/*-book.txt && grep -qx $'Hal\tMoor\t8\r' "$kept"/*-book.txt ||
+  sc_fail "the records the undisturbed sync removed are not kept: $(cat -A "$kept"/*)"
+grep -qx $'FN:Ann\r' "$kept"/*.vcf || sc_fail "Ann's removed card is not kept: $(ls "$kept")"
+grep -qx $'ADR:;;Rye;;;;\r' "$kept"/*.vcf || sc_fail "Jo's card is not kept as it was before its patch"
 [ "$(wc -l <<<"$expected_cards")" -eq "$(wc -l <undisturbed/book.txt)" ] ||
   sc_fail "the undisturbed sync left $expected_cards for $(cat undisturbed/book.txt)"
 

@@ -269,7 +269,8 @@ case_book_saved_from_memory_after_a_sync() {
   dav_step "the book written over: the next round"
   dav_round
   local removed="$SC_DIR/.book.txt.removed"
-  grep -q "; 0 cards written, 1 removed (kept in $removed); " "$DAV_OUT" ||
+  grep -q "; 0 cards written, 1 removed; .*; what was removed or changed is kept in $removed\$" \
+    "$DAV_OUT" ||
     sc_fail "$DAV_STEP: the summary does not say where the card is kept: $(cat "$DAV_OUT")"
   expect_cards_on_server 5
   [ -z "$(card_named 'Fay Phone')" ] || sc_fail "$DAV_STEP: Fay's card is still on the server"
@@ -293,6 +294,7 @@ case_book_saved_from_memory_after_a_sync() {
   dav_step "another book saved over this one"
   local before
   before=$(dav_names)
+  cp "$BOOK" "$SC_STATE/book-kept"
   printf '%s\r\n' $'Pat\tLane\t1' $'Quin\tRow\t2' $'Ray\tWay\t3' >"$BOOK"
   dav_vdirsyncer
   "$SC_BINARY" sync "$BOOK" "$DAV_FOLDER" >"$DAV_OUT" 2>&1
@@ -303,6 +305,39 @@ case_book_saved_from_memory_after_a_sync() {
     sc_fail "$DAV_STEP: $(cat "$DAV_OUT")"
   dav_vdirsyncer
   [ "$(dav_names)" = "$before" ] || sc_fail "$DAV_STEP: the server changed: $(dav_names)"
+
+  # Each record as it was, in its row: taken for edits, so it is the number of cards changed
+  # that stops it.
+  dav_step "an old copy of the book put back"
+  sed 's/\t\([0-9]*\)\r$/\t4\1\r/' "$SC_STATE/book-kept" >"$BOOK"
+  local bob_card old_bob bob_file
+  bob_card=$(card_named Bob)
+  old_bob=$(dav_get "$bob_card")
+  bob_file=$(grep -l "^FN:Bob"$'\r' "$DAV_FOLDER"/*.vcf)
+  cp "$bob_file" "$SC_STATE/bob-before.vcf"
+  dav_vdirsyncer
+  "$SC_BINARY" sync "$BOOK" "$DAV_FOLDER" >"$DAV_OUT" 2>&1
+  status=$?
+  [ "$status" -eq 2 ] || sc_fail "$DAV_STEP: status $status: $(cat "$DAV_OUT")"
+  grep -q "this sync would change 6 of the folder's 6 cards from the book at once; nothing was" \
+    "$DAV_OUT" && grep -q 'sync with --allow-mass-edit' "$DAV_OUT" ||
+    sc_fail "$DAV_STEP: $(cat "$DAV_OUT")"
+  dav_vdirsyncer
+  [ "$(dav_names)" = "$before" ] && [ "$(dav_get "$bob_card")" = "$old_bob" ] ||
+    sc_fail "$DAV_STEP: the server changed: $(dav_names)"
+
+  dav_step "the old copy's edits meant"
+  dav_round --allow-mass-edit
+  [ "$DAV_STATUS" -eq 0 ] || sc_fail "$DAV_STEP: status $DAV_STATUS: $(cat "$DAV_OUT")"
+  dav_get "$bob_card" | tr -d '\r' | grep -qx 'TEL:45559876' ||
+    sc_fail "$DAV_STEP: Bob's card on the server: $(dav_get "$bob_card")"
+  # Each card as it was before, to put back.
+  local copies=0 copy
+  for copy in "$removed"/*-"$(basename "$bob_file")"; do
+    cmp -s "$copy" "$SC_STATE/bob-before.vcf" && copies=$((copies + 1))
+  done
+  [ "$copies" -eq 1 ] || sc_fail "$DAV_STEP: Bob's card as it was is kept $copies times: $(ls "$removed")"
+  dav_expect_quiet_round "the old copy's edits meant: the next round"
 }
 
 # Each case against Xandikos as well: the sync needs only what any CardDAV server does.

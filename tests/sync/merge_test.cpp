@@ -43,7 +43,7 @@ FolderCard unreadable(const std::string& file, int version) {
 }
 
 SyncedRecord synced(const BookRecord& record, const std::string& file, int version) {
-  return SyncedRecord{record, "uid-" + file, file, hash_of(file, version)};
+  return SyncedRecord{record, "uid-" + file, file, hash_of(file, version), ""};
 }
 
 SyncState state_of(std::vector<SyncedRecord> records, std::vector<OutsideCard> outside = {}) {
@@ -119,6 +119,8 @@ void expect_consistent(const MergeCase& c, const SyncPlan& plan) {
       if (card_now.entry) {
         EXPECT_EQ(synced_record.card_hash, card_now.hash) << c.what;
       }
+      // And remembers the bytes it could not read, so that they are news only once.
+      EXPECT_EQ(synced_record.unread_hash, card_now.entry ? "" : card_now.hash) << c.what;
     }
   }
   for (const OutsideCard& outside : plan.state.outside) {
@@ -127,6 +129,8 @@ void expect_consistent(const MergeCase& c, const SyncPlan& plan) {
     EXPECT_TRUE(files.insert(outside.file).second) << c.what << ": " << outside.file;
   }
   EXPECT_EQ(plan.state.folder, c.last.folder) << c.what;
+  EXPECT_EQ(plan.removed_records.size(), static_cast<std::size_t>(plan.counts.records_removed))
+      << c.what;
 }
 
 const SyncState kAnnAndBob = state_of({synced(kAnn, "a.vcf", 1), synced(kBob, "b.vcf", 1)});
@@ -477,6 +481,43 @@ const MergeCase kCases[] = {
      {},
      counts(0, 0, 0, 0, 0),
      {{kAnn, "a.vcf"}, {kBob, "renamed.vcf"}}},
+    {"a card that still cannot be read, its bytes as at the last sync: said, but no news",
+     state_of({synced(kAnn, "a.vcf", 1),
+               SyncedRecord{kBob, "uid-b.vcf", "b.vcf", hash_of("b.vcf", 1), hash_of("b.vcf", 2)}}),
+     {kAnn, kBob},
+     {card("a.vcf", 1, kAnn), unreadable("b.vcf", 2)},
+     {kAnn, kBob},
+     {},
+     {},
+     counts(0, 0, 0, 0, 0),
+     {{kAnn, "a.vcf"}, {kBob, "b.vcf"}},
+     {},
+     {{"b.vcf", "holds no card; its record stays as it was", false}}},
+    {"a card that cannot be read again, with other bytes: news",
+     state_of({synced(kAnn, "a.vcf", 1),
+               SyncedRecord{kBob, "uid-b.vcf", "b.vcf", hash_of("b.vcf", 1), hash_of("b.vcf", 2)}}),
+     {kAnn, kBob},
+     {card("a.vcf", 1, kAnn), unreadable("b.vcf", 3)},
+     {kAnn, kBob},
+     {},
+     {},
+     counts(0, 0, 0, 0, 0),
+     {{kAnn, "a.vcf"}, {kBob, "b.vcf"}},
+     {},
+     {{"b.vcf", "holds no card; its record stays as it was"}}},
+    {"a record deleted in the book whose card can no longer be read: the card waits outside",
+     kAnnAndBob,
+     {kAnn},
+     {card("a.vcf", 1, kAnn), unreadable("b.vcf", 2)},
+     {kAnn},
+     {},
+     {},
+     counts(0, 0, 0, 0, 0),
+     {{kAnn, "a.vcf"}},
+     {"b.vcf"},
+     {{"b.vcf",
+       "holds no card; its record left the book, but the card changed, so it stays in the "
+       "folder"}}},
     {"an edit whose card cannot be read waits for the card",
      kAnnAndBob,
      {kAnn, kBobMoved},

@@ -135,13 +135,22 @@ TEST_F(SyncBook, AnEditInTheBookReachesThePhonesCardAndOnlyTheEdit) {
   write_bytes(book_, "Ann\tHill\t1\r\nEva Phone\tBerlin\t491701234567\r\n");
   const SyncResult edited = sync();
   EXPECT_EQ(edited.status, SyncStatus::agreed) << said(edited).front();
-  EXPECT_EQ(said(edited),
-            std::vector<std::string>{"0 records added, 0 removed, 0 replaced; 1 card written, 0 "
-                                     "removed; 0 conflicts; 0 cards outside the book"});
+  const fs::path removed = folder_ / ".book.txt.removed";
+  EXPECT_EQ(said(edited), std::vector<std::string>{
+                              "0 records added, 0 removed, 0 replaced; 1 card written, 0 removed; "
+                              "0 conflicts; 0 cards outside the book; what was removed or changed "
+                              "is kept in " +
+                              removed.string()});
   EXPECT_EQ(card_names(cards_), cards);
   std::string patched = kPhoneCard;
   patched.insert(patched.find("END:VCARD"), "ADR:;;Berlin;;;;\r\n");
   EXPECT_EQ(read_bytes(cards_ / "phone-1.vcf"), patched);
+  // The card as it was, to put back should the edit be unwanted.
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(removed)) copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1U);
+  EXPECT_TRUE(copies[0].filename().string().ends_with("Z-phone-1.vcf")) << copies[0];
+  EXPECT_EQ(read_bytes(copies[0]), kPhoneCard);
   EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nEva Phone\tBerlin\t491701234567\r\n");
   const Snapshot settled = snapshot(folder_.path());
   const SyncResult again = sync();
@@ -275,13 +284,16 @@ TEST_F(SyncBook, OneOfTwoIdenticalRecordsDeletedByThePhoneLeavesTheOther) {
   }
 }
 
-TEST_F(SyncBook, ARemovedCardIsKeptForTheUserUntilItIsOld) {
+TEST_F(SyncBook, WhatASyncRemovesIsKeptForTheUserUntilItIsOld) {
   using namespace std::chrono;
   write_bytes(book_, "Ann\tHill\t1\r\nBob\tDale\t2\r\nCid\tOak\t3\r\n");
   ASSERT_EQ(sync().status, SyncStatus::agreed);
   std::string bob;
+  std::string cid;
   for (const std::string& card : card_names(cards_)) {
-    if (read_bytes(cards_ / card).find("FN:Bob") != std::string::npos) bob = card;
+    const std::string bytes = read_bytes(cards_ / card);
+    if (bytes.find("FN:Bob") != std::string::npos) bob = card;
+    if (bytes.find("FN:Cid") != std::string::npos) cid = card;
   }
   const std::string bob_card = read_bytes(cards_ / bob);
   const fs::path removed = folder_ / ".book.txt.removed";
@@ -292,36 +304,83 @@ TEST_F(SyncBook, ARemovedCardIsKeptForTheUserUntilItIsOld) {
   write_bytes(removed / "notes.txt", "the user's own");
   SyncOptions options;
   options.now = sys_days{2026y / 12 / 31} + 22h + 30min;
+  // Bob deleted in the book, Cid on the phone.
   write_bytes(book_, "Ann\tHill\t1\r\nCid\tOak\t3\r\n");
+  fs::remove(cards_ / cid);
   const SyncResult result = sync_book(files_, book_.string(), cards_.string(), options);
   EXPECT_EQ(result.status, SyncStatus::agreed);
   EXPECT_EQ(said(result), std::vector<std::string>{
-                              "0 records added, 0 removed, 0 replaced; 0 cards written, 1 removed "
-                              "(kept in " +
-                              removed.string() + "); 0 conflicts; 0 cards outside the book"});
-  EXPECT_EQ(card_names(cards_).size(), 2U);
+                              "0 records added, 1 removed, 0 replaced; 0 cards written, 1 removed; "
+                              "0 conflicts; 0 cards outside the book; what was removed or changed "
+                              "is kept in " +
+                              removed.string()});
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\n");
+  EXPECT_EQ(card_names(cards_).size(), 1U);
   EXPECT_EQ(folder_.names(), (std::vector<std::string>{".book.txt.removed", ".book.txt.sync",
                                                        "book.txt", "contacts"}));
   const std::string kept = "20261231T223000Z-" + bob;
+  const std::string records = "20261231T223000Z-book.txt";
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(removed)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"20261201T223000Z-new.vcf", kept, "notes.txt"}));
+  std::vector<std::string> expected{"20261201T223000Z-new.vcf", records, kept, "notes.txt"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
   EXPECT_EQ(read_bytes(removed / kept), bob_card);
+  EXPECT_EQ(read_bytes(removed / records), "Cid\tOak\t3\r\n");
   const Snapshot after = snapshot(folder_.path());
   EXPECT_EQ(std::get<3>(after.at(".book.txt.removed")), 0700U);
   EXPECT_EQ(std::get<3>(after.at(".book.txt.removed/" + kept)), 0600U);
+  EXPECT_EQ(std::get<3>(after.at(".book.txt.removed/" + records)), 0600U);
 
-  // Brought back into the folder, it comes into the book again.
+  // The card brought back into the folder comes into the book again; the record appended to
+  // the book gets a card again.
   fs::rename(removed / kept, cards_ / bob);
+  write_bytes(book_, read_bytes(book_) + read_bytes(removed / records));
   EXPECT_EQ(sync().status, SyncStatus::agreed);
   EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nCid\tOak\t3\r\nBob\tDale\t2\r\n");
   EXPECT_EQ(read_bytes(cards_ / bob), bob_card);
+  EXPECT_EQ(card_names(cards_).size(), 3U);
 }
 
-TEST_F(SyncBook, AMassRemovalStopsBeforeWritingUnlessAllowed) {
+TEST_F(SyncBook, ACardThatStaysUnreadableIsNewsOnlyOnce) {
+  write_bytes(book_, "Ann\tHill\t1\r\nBob\tDale\t2\r\n");
+  ASSERT_EQ(sync().status, SyncStatus::agreed);
+  std::string bob;
+  for (const std::string& card : card_names(cards_)) {
+    if (read_bytes(cards_ / card).find("FN:Bob") != std::string::npos) bob = card;
+  }
+  struct Step {
+    const char* what;
+    std::string card;  // Bob's card's bytes before the sync; empty: as they are
+    std::string book;  // the book before the sync; empty: as it is
+    SyncStatus status;
+  };
+  const Step steps[] = {
+      {"the card spoilt", "not a card\r\n", "", SyncStatus::reported},
+      {"the same bytes at the next sync", "", "", SyncStatus::agreed},
+      {"and the next", "", "", SyncStatus::agreed},
+      {"other bytes, still spoilt", "still not a card\r\n", "", SyncStatus::reported},
+      {"its record deleted in the book", "", "Ann\tHill\t1\r\n", SyncStatus::agreed},
+      {"the same bytes, the record still deleted", "", "", SyncStatus::agreed},
+  };
+  for (const Step& step : steps) {
+    if (!step.card.empty()) write_bytes(cards_ / bob, step.card);
+    if (!step.book.empty()) write_bytes(book_, step.book);
+    const SyncResult result = sync();
+    EXPECT_EQ(result.status, step.status) << step.what;
+    // Said every time all the same, and counted nowhere as written.
+    ASSERT_EQ(result.lines.size(), 2U) << step.what;
+    EXPECT_TRUE(said(result)[0].starts_with((cards_ / bob).string() + ": ")) << step.what;
+    EXPECT_EQ(said(result)[1], kSummaryOfNothing) << step.what;
+  }
+  EXPECT_EQ(read_bytes(cards_ / bob), "still not a card\r\n");
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\n");
+}
+
+TEST_F(SyncBook, AMassRemovalOrEditStopsBeforeWritingUnlessAllowed) {
   const std::string six = "A\ta\t1\r\nB\tb\t2\r\nC\tc\t3\r\nD\td\t4\r\nE\te\t5\r\nF\tf\t6\r\n";
   const std::string kept_in = (folder_ / ".book.txt.removed").string();
   const std::string why =
@@ -329,10 +388,16 @@ TEST_F(SyncBook, AMassRemovalStopsBeforeWritingUnlessAllowed) {
       "an old copy put back, or another book's state? If the removals are "
       "meant, sync with --allow-mass-removal; removed cards are kept in " +
       kept_in + ")";
+  const std::string why_edits =
+      " cards from the book at once; nothing was written (was an old copy of the book put back, "
+      "or another book saved over it? If the edits are meant, sync with --allow-mass-edit; each "
+      "card is kept in " +
+      kept_in + " as it was before it is changed)";
   struct Case {
     const char* what;
     std::function<void()> change;
     std::string line;  // empty: the sync goes on
+    bool edits = false;
   };
   const Case cases[] = {
       {"another book saved over this one",
@@ -348,6 +413,21 @@ TEST_F(SyncBook, AMassRemovalStopsBeforeWritingUnlessAllowed) {
        book_.string() + ": this sync would remove 4 of the book's 6 records" + why},
       {"three of six records deleted",
        [&] { write_bytes(book_, "A\ta\t1\r\nB\tb\t2\r\nF\tf\t6\r\n"); }, ""},
+      {"an old copy of the book put back, every address as it was",
+       [&] {
+         write_bytes(book_, "A\tx\t1\r\nB\tx\t2\r\nC\tx\t3\r\nD\tx\t4\r\nE\tx\t5\r\nF\tx\t6\r\n");
+       },
+       cards_.string() + ": this sync would change 6 of the folder's 6" + why_edits, true},
+      {"four of six numbers edited",
+       [&] {
+         write_bytes(book_, "A\ta\t7\r\nB\tb\t8\r\nC\tc\t9\r\nD\td\t10\r\nE\te\t5\r\nF\tf\t6\r\n");
+       },
+       cards_.string() + ": this sync would change 4 of the folder's 6" + why_edits, true},
+      {"three of six numbers edited",
+       [&] {
+         write_bytes(book_, "A\ta\t7\r\nB\tb\t8\r\nC\tc\t9\r\nD\td\t4\r\nE\te\t5\r\nF\tf\t6\r\n");
+       },
+       ""},
   };
   for (const Case& c : cases) {
     fs::remove_all(cards_);
@@ -364,8 +444,16 @@ TEST_F(SyncBook, AMassRemovalStopsBeforeWritingUnlessAllowed) {
     EXPECT_EQ(result.status, SyncStatus::failed) << c.what;
     EXPECT_EQ(said(result), std::vector<std::string>{c.line}) << c.what;
     EXPECT_EQ(snapshot(folder_.path()), before) << c.what;
+    // Each option lets its own kind go on, and only that.
+    SyncOptions other;
+    other.allow_mass_removal = c.edits;
+    other.allow_mass_edit = !c.edits;
+    EXPECT_EQ(said(sync_book(files_, book_.string(), cards_.string(), other)),
+              std::vector<std::string>{c.line})
+        << c.what;
     SyncOptions options;
-    options.allow_mass_removal = true;
+    options.allow_mass_removal = !c.edits;
+    options.allow_mass_edit = c.edits;
     EXPECT_EQ(sync_book(files_, book_.string(), cards_.string(), options).status,
               SyncStatus::agreed)
         << c.what;

@@ -15,10 +15,13 @@ const std::string kHeader = "addressbook sync state 1\nfolder .contacts/book\n";
 SyncState sample_state() {
   SyncState state;
   state.folder = ".contacts/My Contacts";
-  state.records.push_back({{"Ann Smith", "12 Hill St, 50% off", 5551234}, "a-1", "a-1.vcf", kHash});
+  state.records.push_back(
+      {{"Ann Smith", "12 Hill St, 50% off", 5551234}, "a-1", "a-1.vcf", kHash, ""});
   // Bytes of the code page, a dash alone, an empty UID and a negative number.
-  state.records.push_back({{"J\x81rgen", "-", -5}, "", "phone card.vcf", kOtherHash});
-  state.records.push_back({{"-", "%41", 0}, "urn:uuid:x", "-.vcf", kHash});
+  state.records.push_back({{"J\x81rgen", "-", -5}, "", "phone card.vcf", kOtherHash, ""});
+  state.records.push_back({{"-", "%41", 0}, "urn:uuid:x", "-.vcf", kHash, ""});
+  // Its card could not be read at the last sync.
+  state.records.push_back({{"Bob", "Dale", 2}, "b", "b.vcf", kHash, kOtherHash});
   state.outside.push_back({"z.vcf", kOtherHash});
   return state;
 }
@@ -38,6 +41,9 @@ TEST(SyncState, WrittenStateReadsBackAsItWas) {
                 "record urn:uuid:x -.vcf " +
                 kHash +
                 " %2D %2541 0\n"
+                "record b b.vcf " +
+                kHash + " Bob Dale 2 " + kOtherHash +
+                "\n"
                 "outside z.vcf " +
                 kOtherHash + "\n");
   const StateRead read = parse_sync_state(text);
@@ -79,8 +85,11 @@ TEST(SyncState, DamagedStatesNameTheLineAndWhatIsWrong) {
       {"addressbook sync state 1\nfolder /x\r\n", 2, "field 2 is not written as a field is"},
       {"addressbook sync state 1\nfolder -\n", 2, "no folder"},
       {"addressbook sync state 1\nrecord /x\n", 2, "not the folder line"},
-      {kHeader + record + "1 2\n", 3, "a record line needs 7 fields"},
-      {kHeader + record + "1 2 3 4\n", 3, "a record line needs 7 fields"},
+      {kHeader + "record x x.vcf " + kHash + " Ann Hill\n", 3,
+       "a record line needs 7 fields, or 8"},
+      {kHeader + record + "1 2 3\n", 3, "a record line needs 7 fields, or 8"},
+      {kHeader + record + "1 2 3 4\n", 3, "a record line needs 7 fields, or 8"},
+      {kHeader + record + "1 2\n", 3, "not the digest of a card"},
       {kHeader + "record" + std::string(100000, ' ') + "\n", 3,
        "field 2 is not written as a field is"},
       {kHeader + "record x x.vcf abc Ann Hill 1\n", 3, "not the digest of a card"},

@@ -34,6 +34,7 @@ struct SyncArguments {
   std::string_view database;
   std::string_view folder;
   bool allow_mass_removal = false;  // --allow-mass-removal
+  bool allow_mass_edit = false;     // --allow-mass-edit
   bool book_wins = false;           // a field changed on both sides keeps the book's value
 };
 

@@ -74,6 +74,7 @@ struct SyncPlan {
   std::vector<CardWrite> writes;
   std::vector<CardPatch> patches;
   std::vector<CardRemoval> removals;
+  std::vector<BookRecord> removed_records;  // records that leave the book as their cards left
   SyncState state;  // the state to keep for the next sync, once both sides are written
   SyncCounts counts;
   std::vector<SyncNote> notes;

@@ -21,8 +21,9 @@ inline constexpr std::chrono::hours kRemovedCardsKept{24 * 30};
 // beside its state.
 std::filesystem::path removed_cards_path(const std::filesystem::path& database);
 
-// The folder of cards a sync removed, only for the user (0700). A card in it is named by the
-// time it was removed and its own name, "20261231T223000Z-NAME.vcf", and stays there for
+// The folder of what a sync removed or changed, only for the user (0700): cards it removed,
+// cards as they were before it changed them, and records it removed from the book. Each file
+// in it is named by the time and its own name, "20261231T223000Z-NAME.vcf", and stays there for
 // kRemovedCardsKept.
 class RemovedCards {
  public:
@@ -38,6 +39,13 @@ class RemovedCards {
   RemovedCards& operator=(const RemovedCards&) = delete;
   ~RemovedCards() = default;
 
+  // Keeps bytes under name, flushed to the disk.
+  std::error_code keep(const std::string& name, std::string_view bytes,
+                       std::chrono::system_clock::time_point now) const;
+  // Keeps a copy of the card file name of folder, if its digest is still hash; otherwise
+  // operation_canceled, and nothing is kept.
+  std::error_code copy(const CardFolder& folder, const std::string& name, std::string_view hash,
+                       std::chrono::system_clock::time_point now) const;
   // Moves the card file name out of folder into this one, if its digest is still hash: a copy
   // is kept here, flushed to the disk, before the card leaves the folder. operation_canceled
   // when the card changed since (then it stays where it is); a card already gone is no error.

@@ -13,10 +13,13 @@ namespace addressbook {
 
 // A record of the book and the card it agreed with at the last sync.
 struct SyncedRecord {
-  BookRecord record;      // the record as it was then
-  std::string uid;        // its card's UID; empty when the card has none
-  std::string file;       // its card's file name in the folder
-  std::string card_hash;  // the SHA-1 of the card's bytes then, 40 lower-case hex digits
+  BookRecord record;        // the record as it was then
+  std::string uid;          // its card's UID; empty when the card has none
+  std::string file;         // its card's file name in the folder
+  std::string card_hash;    // the SHA-1 of the card's bytes then, 40 lower-case hex digits
+  std::string unread_hash;  // the digest of the card when the last sync could not read it,
+                            // so that the same bytes are said again but are no news; empty
+                            // when it could
 
   friend bool operator==(const SyncedRecord&, const SyncedRecord&) = default;
 };
@@ -42,7 +45,8 @@ struct SyncState {
 };
 
 // The state as its file holds it: a first line naming the format and its version, the folder,
-// then one line per record and one per card outside the book, fields between single blanks,
+// then one line per record (with the digest of a card it could not read as an eighth field)
+// and one per card outside the book, fields between single blanks,
 // each field's bytes outside '!' to '~' and '%' itself written as %XX, an empty one as "-".
 std::string format_sync_state(const SyncState& state);
 
