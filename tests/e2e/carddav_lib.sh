@@ -23,6 +23,7 @@
 #   dav_etag NAME          the card's ETag, as the server gives it
 #   dav_get NAME           the card's bytes
 #   dav_names              the names of the cards on the server, sorted
+#   dav_card_with LINE     the name of the card on the server that holds LINE (FN:Ann, UID:x)
 #   dav_server_log_since   what the server logged in this step
 #   dav_requests_since     the requests the server answered in this step, "METHOD STATUS" each
 #   dav_expect_quiet_round STEP [STATUS]   a round, logged as STEP, that changes nothing:
@@ -105,21 +106,11 @@ dav_requests_since() {
 # A Xandikos server on a free port of 127.0.0.1, serving the folder $1, its log in $2: the
 # server takes any user, each at /NAME/.
 xandikos_start() {
-  local deadline
-  XANDIKOS_PORT=$("$DAV_PYTHON" -c 'import socket
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
+  XANDIKOS_PORT=$(free_port)
   "$XANDIKOS" -d "$1" --autocreate --current-user-principal /ann/ -l 127.0.0.1 \
     -p "$XANDIKOS_PORT" >"$2" 2>&1 &
   XANDIKOS_PID=$!
-  deadline=$((SECONDS + 20))
-  until curl -s -o /dev/null "http://127.0.0.1:$XANDIKOS_PORT/"; do
-    if ! kill -0 "$XANDIKOS_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
-      return 1
-    fi
-    sleep 0.05
-  done
+  server_answers "$XANDIKOS_PORT" "$XANDIKOS_PID"
 }
 
 # An address book made on the server as a client makes one: an extended MKCOL.
@@ -223,6 +214,16 @@ dav_etag() {
 }
 
 dav_get() { curl -s -u ann:secret "$DAV_URL$1"; }
+
+dav_card_with() {
+  local name
+  for name in $(dav_names); do
+    if dav_get "$name" | tr -d '\r' | grep -qxF -- "$1"; then
+      echo "$name"
+      return
+    fi
+  done
+}
 
 dav_names() {
   "$DAV_PYTHON" - "$DAV_URL" <<'PYTHON'

@@ -7,16 +7,7 @@
 # a lost state doubles nothing, and a card file's name cannot send the terminal a control.
 source "$(dirname "${BASH_SOURCE[0]}")/carddav_lib.sh"
 
-# The card on the server whose UID is $1.
-card_with_uid() {
-  local name
-  for name in $(dav_names); do
-    if dav_get "$name" | tr -d '\r' | grep -qx "UID:$1"; then
-      echo "$name"
-      return
-    fi
-  done
-}
+card_with_uid() { dav_card_with "UID:$1"; }
 
 expect_count() {
   local what=$1 count=$2 expected=$3

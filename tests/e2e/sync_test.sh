@@ -8,16 +8,7 @@
 # full book deletes nothing, and a round with nothing to do writes nothing anywhere.
 source "$(dirname "${BASH_SOURCE[0]}")/carddav_lib.sh"
 
-# The card on the server whose FN is $1.
-card_named() {
-  local name
-  for name in $(dav_names); do
-    if dav_get "$name" | tr -d '\r' | grep -qx "FN:$1"; then
-      echo "$name"
-      return
-    fi
-  done
-}
+card_named() { dav_card_with "FN:$1"; }
 
 expect_book() {
   local expected
