@@ -307,7 +307,6 @@ SaveResult save_database(FileOperations& files, const EntryTable& table, std::st
   if (!is_usable_path(path)) {
     return failed(SaveOutcome::not_opened, std::make_error_code(std::errc::invalid_argument));
   }
-  const HeldSignals held_signals;
   SaveTarget target;
   const std::filesystem::path typed(path);
   if (const std::error_code error = files.inspect(typed, target)) {
@@ -319,11 +318,14 @@ SaveResult save_database(FileOperations& files, const EntryTable& table, std::st
     case SaveTarget::Kind::regular_file:
       break;
     case SaveTarget::Kind::character_device:
+      // Signals are not held here: a terminal whose output is stopped keeps the write waiting,
+      // and SIGTERM must still end the program meanwhile.
       return write_device(files, target, records);
     case SaveTarget::Kind::other:
       // Refused at once, never waited on: a pipe or a folder is no book.
       return failed(SaveOutcome::not_opened, std::make_error_code(std::errc::invalid_argument));
   }
+  const HeldSignals held_signals;
   for (int attempt = 0;; ++attempt) {
     SaveLock lock;
     if (const std::optional<SaveResult> refused = take_turn(files, typed, target, lock)) {
