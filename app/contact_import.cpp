@@ -27,6 +27,9 @@ namespace addressbook {
 namespace {
 
 constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
+// More than an export of thousands of contacts with their photos takes: a larger file, such as
+// a sparse one that claims a terabyte, is refused before it is read rather than read for hours.
+constexpr std::uintmax_t kMostContactsBytes = std::uintmax_t{256} << 20U;
 // The most names of unplaced fields one file's summary lists.
 constexpr std::size_t kListedFields = 64;
 
@@ -98,6 +101,16 @@ class Importer {
       std::error_code error;
       if (std::filesystem::is_directory(std::filesystem::path(file), error)) {
         say(streams_, name + ": is a folder, not a file of contacts");
+        return false;
+      }
+      const std::uintmax_t size =
+          std::filesystem::is_regular_file(std::filesystem::path(file), error)
+              ? std::filesystem::file_size(std::filesystem::path(file), error)
+              : 0;
+      if (!error && size > kMostContactsBytes) {
+        say(streams_, name +
+                          ": is larger than 256 MiB, more than a file of contacts holds, so it "
+                          "was not read");
         return false;
       }
       errno = 0;
@@ -274,8 +287,11 @@ std::optional<OutputSeen> look_at_output(const ImportArguments& arguments,
   // A book not looked at is no empty book: --replace would take another program's records
   // for a change, and --append would count room that is not there.
   if (error) {
-    say(streams,
-        output + ": cannot read the database file (" + error.message() + "); nothing was written");
+    say(streams, output +
+                     (error == std::errc::file_too_large
+                          ? ": is larger than 64 MiB, more than a database file holds"
+                          : ": cannot read the database file (" + error.message() + ")") +
+                     "; nothing was written");
     return std::nullopt;
   }
   if (!bytes.empty() && !arguments.append && !arguments.replace) {
