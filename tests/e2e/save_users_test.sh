@@ -132,6 +132,36 @@ planted_in() {
   expect_bytes private/own.txt "$records" "root's own link"
 }
 
+# A FIFO nobody planted, as the book or as the sync's state, in a sticky folder all may write
+# and in a group's: refused at once, never opened to wait for a writer or a reader.
+case_planted_fifo() {
+  local mode answer
+  for mode in 1777 2770; do
+    rm -rf shared cards
+    mkdir -m "$mode" shared
+    chgrp "$group" shared
+    "${as_nobody[@]}" mkfifo -m 666 shared/book.txt
+    for answer in w a; do
+      save_as "$SC_DIR/shared/book.txt" "$answer" || sc_fail "$mode, $answer: the save did not end"
+      grep -q "Error opening file! Can't save database" "$SC_OUT" ||
+        sc_fail "$mode, $answer: a save onto nobody's FIFO was not refused"
+    done
+    timeout 60 "$SC_BINARY" import card.vcf --output shared/book.txt --append >/dev/null 2>"$SC_ERR"
+    [ $? -eq 2 ] || sc_fail "$mode: an import onto nobody's FIFO did not end with status 2"
+    mkdir -m 700 cards
+    timeout 60 "$SC_BINARY" sync shared/book.txt cards >/dev/null 2>"$SC_ERR"
+    [ $? -eq 2 ] || sc_fail "$mode: a sync of nobody's FIFO did not end with status 2"
+    rm -f shared/book.txt
+    printf '%s' "$records" >shared/book.txt
+    "${as_nobody[@]}" mkfifo -m 666 shared/.book.txt.sync
+    timeout 60 "$SC_BINARY" sync shared/book.txt cards >/dev/null 2>"$SC_ERR"
+    [ $? -eq 2 ] || sc_fail "$mode: a sync with nobody's FIFO as its state did not end with status 2"
+    grep -q "cannot be trusted; nothing was written (remove it" "$SC_ERR" ||
+      sc_fail "$mode: the sync did not say what to do: $(cat "$SC_ERR")"
+    [ -z "$(ls cards)" ] || sc_fail "$mode: cards were written"
+  done
+}
+
 case_locks_of_others() {
   mkdir -m 1777 shared
   printf '%s' "$old" >shared/book.txt
@@ -300,7 +330,7 @@ case_reader_keeps_no_turn() {
   helpers+=("$!")
   wait_for "$SC_STATE/reader/held" "book.txt: read lock"
   # Each loads its record with key 7 and appends it with key 8, as a user at the menu does.
-  local round rounds=50
+  local round rounds=100
   for ((round = 0; round < rounds; round++)); do
     printf '7%s\nx8y%s\na\nx8x' "$SC_DIR/records.txt" "$SC_DIR/group/book.txt" |
       "$SC_BINARY" >"$SC_OUT.root" 2>&1 &
@@ -314,6 +344,51 @@ case_reader_keeps_no_turn() {
     sc_fail "records went missing: $(grep -c '^Ann' group/book.txt) and $(grep -c '^Nob' group/book.txt) of $rounds"
   [ "$(stat -c '%a %G' group/.book.txt.lock)" = "660 $(id -gn nobody)" ] ||
     sc_fail "the turn file opens to readers: $(stat -c '%a %G' group/.book.txt.lock)"
+}
+
+# The same with a sync as one of the two writers: each round the reader locks the book as it
+# now is, root removes a card, and root's sync (which takes that record out of the book and
+# writes a card for nobody's last) runs while nobody appends a record with key 8. After every
+# round the book holds exactly what both writers left it.
+case_reader_keeps_no_turn_for_sync() {
+  id daemon >/dev/null 2>&1 || { echo "SKIP: no user daemon to read the book"; exit 77; }
+  local as_reader=(setpriv --reuid="$(id -u daemon)" --regid="$(id -g daemon)" --clear-groups)
+  mkdir -m 2775 group
+  chgrp "$group" group
+  printf '%s' "$records" >group/book.txt
+  chgrp "$group" group/book.txt
+  chmod 664 group/book.txt
+  mkdir -m 700 cards
+  "$SC_BINARY" sync group/book.txt cards >"$SC_OUT" 2>&1 || sc_fail "the first sync failed: $(cat "$SC_OUT")"
+  mkdir -m 777 "$SC_STATE/reader"
+  local round rounds=100 reader=
+  for ((round = 1; round <= rounds; round++)); do
+    [ -n "$reader" ] && { kill "$reader"; wait "$reader" 2>/dev/null; }
+    rm -f "$SC_STATE/reader/held"
+    "${as_reader[@]}" "$python" "$helper_dir/hold_locks.py" "$SC_STATE/reader/held" 0 \
+      "$SC_DIR/group/book.txt" "$SC_DIR/group" >"$SC_STATE/reader/log" 2>&1 &
+    reader=$!
+    helpers+=("$reader")
+    wait_for "$SC_STATE/reader/held" "book.txt: read lock"
+    if [ "$round" -gt 2 ]; then
+      rm "$(grep -l "^FN:Nob$((round - 2))"$'\r' cards/*.vcf)" ||
+        sc_fail "round $round: no card of Nob$((round - 2))"
+    fi
+    printf 'Nob%d\tDale\t%d\r\n' "$round" "$round" >nob.txt
+    "$SC_BINARY" sync group/book.txt cards >"$SC_OUT.sync" 2>&1 &
+    local sync=$!
+    printf '7%s\nx8y%s\na\nx8x' "$SC_DIR/nob.txt" "$SC_DIR/group/book.txt" |
+      "${as_nobody[@]}" "$SC_BINARY" >"$SC_OUT.nobody" 2>&1
+    local saved=$?
+    wait "$sync" || sc_fail "round $round: the sync failed: $(cat "$SC_OUT.sync")"
+    [ "$saved" -eq 0 ] || sc_fail "round $round: nobody's append failed"
+    ! grep -q "Another program is saving there" "$SC_OUT.nobody" ||
+      sc_fail "round $round: nobody's append found no turn"
+    local expected
+    expected=$(printf '%s\n' Ann "Nob$round" $([ "$round" -gt 1 ] && echo "Nob$((round - 1))") | sort)
+    [ "$(cut -f1 group/book.txt | sort)" = "$expected" ] ||
+      sc_fail "round $round: the book holds $(cut -f1 group/book.txt | tr '\n' ' ')"
+  done
 }
 
 # In a group's folder, a state file another member made, or one all may write, is not trusted:
@@ -370,11 +445,16 @@ case_others_vdir() {
 # Where others may write the folder, a file with a second name may be a link another user made
 # to a file of root's: it is neither saved onto nor synced, whatever fs.protected_hardlinks says.
 case_hard_link() {
-  mkdir -m 700 private
+  mkdir -m 711 private
   printf '%s' "$old" >private/secret.txt
   chmod 600 private/secret.txt
   mkdir -m 1777 shared
-  ln private/secret.txt shared/book.txt
+  # Where the system lets users link to files that are not theirs, nobody makes the link itself.
+  if [ "$(cat /proc/sys/fs/protected_hardlinks 2>/dev/null)" = 0 ]; then
+    "${as_nobody[@]}" ln private/secret.txt shared/book.txt || sc_fail "nobody could not link"
+  else
+    ln private/secret.txt shared/book.txt
+  fi
   local answer
   for answer in w a; do
     save_as "$SC_DIR/shared/book.txt" "$answer"
