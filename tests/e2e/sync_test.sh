@@ -95,7 +95,56 @@ case_card_deleted_on_the_server() {
   expect_logged vdirsyncer 'Deleting item .* from book_local' 1
   expect_book $'Bob\tDale\t5559876' $'Cid\tOak\t7'
   [ "$(find "$DAV_FOLDER" -name '*.vcf' | wc -l)" -eq 2 ] || sc_fail "the folder kept the card"
+  # The record is kept in the book's own format, to be put back.
+  local removed="$SC_DIR/.book.txt.removed" kept
+  grep -q "; what was removed or changed is kept in $removed\$" "$DAV_OUT" ||
+    sc_fail "$DAV_STEP: the summary does not say where the record is kept: $(cat "$DAV_OUT")"
+  kept=$(find "$removed" -name '*-book.txt')
+  [ -n "$kept" ] && [ "$(cat "$kept")" = $'Ann\tHill\t5551234\r' ] ||
+    sc_fail "$DAV_STEP: the removed record is not kept: $(ls -la "$removed")"
   dav_expect_quiet_round "a card deleted on the server: the next round"
+
+  dav_step "the removed record brought back"
+  cat "$kept" >>"$BOOK"
+  dav_round
+  [ "$DAV_STATUS" -eq 0 ] || sc_fail "$DAV_STEP: status $DAV_STATUS: $(cat "$DAV_OUT")"
+  expect_book $'Bob\tDale\t5559876' $'Cid\tOak\t7' $'Ann\tHill\t5551234'
+  [ -n "$(card_named Ann)" ] || sc_fail "$DAV_STEP: Ann's card is not on the server again"
+  dav_expect_quiet_round "the removed record brought back: the next round"
+}
+
+# A second client leaves a card with nothing the book can store: said at every round, but
+# asking for the user only the first time, so the round's chain goes on.
+case_card_spoilt_on_the_server() {
+  dav_start
+  sync_up $'Ann\tHill\t5551234' $'Bob\tDale\t5559876'
+  dav_step "a card spoilt on the server"
+  local name status
+  name=$(card_named Bob)
+  # A server wants an FN, but an empty one will do.
+  dav_get "$name" | tr -d '\r' | grep -vE '^(N|ADR|TEL)[:;]' |
+    sed 's/^FN:.*/FN:/; s/^END:VCARD$/EMAIL:bob@example.org\nEND:VCARD/; s/$/\r/' \
+    >"$SC_STATE/spoilt.vcf"
+  status=$(dav_put "$name" "$SC_STATE/spoilt.vcf" "$(dav_etag "$name")")
+  [ "$status" = 201 ] || [ "$status" = 204 ] || sc_fail "$DAV_STEP: PUT with If-Match: $status"
+  dav_round
+  [ "$DAV_STATUS" -eq 1 ] || sc_fail "$DAV_STEP: status $DAV_STATUS: $(cat "$DAV_OUT")"
+  grep -q 'no name, no address and no phone; its record stays as it was' "$DAV_OUT" ||
+    sc_fail "$DAV_STEP: $(cat "$DAV_OUT")"
+  expect_book $'Ann\tHill\t5551234' $'Bob\tDale\t5559876'
+  dav_expect_quiet_round "a card spoilt on the server: the next round"
+  grep -q 'no name, no address and no phone; its record stays as it was' "$DAV_OUT" ||
+    sc_fail "$DAV_STEP: the card is no longer said: $(cat "$DAV_OUT")"
+
+  dav_step "the card mended on the server"
+  sed 's/^FN:\r$/FN:Bob\r/; s/^END:VCARD\r$/TEL:5550000\r\nEND:VCARD\r/' \
+    "$SC_STATE/spoilt.vcf" >"$SC_STATE/mended.vcf"
+  status=$(dav_put "$name" "$SC_STATE/mended.vcf" "$(dav_etag "$name")")
+  [ "$status" = 201 ] || [ "$status" = 204 ] || sc_fail "$DAV_STEP: PUT with If-Match: $status"
+  dav_round
+  [ "$DAV_STATUS" -le 1 ] || sc_fail "$DAV_STEP: status $DAV_STATUS: $(cat "$DAV_OUT")"
+  grep -q '^Bob'$'\t''.*'$'\t''5550000'$'\r''$' "$BOOK" || sc_fail "$DAV_STEP: $(cat -A "$BOOK")"
+  dav_expect_quiet_round "the card mended on the server: the next round"
 }
 
 case_record_added_and_deleted_in_the_book() {
