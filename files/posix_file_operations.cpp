@@ -69,19 +69,24 @@ SaveTarget::Kind kind_of(mode_t mode) {
 // all when its protected_* settings are on; a save refuses them in every folder others may write,
 // whatever the settings.
 std::error_code refuse_planted(const fs::path& path, const struct stat& facts) {
+  const uid_t user = ::geteuid();
+  const bool more_names = S_ISREG(facts.st_mode) && facts.st_nlink > 1;
+  if (facts.st_uid == user && !more_names) {
+    return {};  // refused in no folder: a sync of 100 cards spares 100 looks at their folder
+  }
   struct stat folder {};
   if (::stat(folder_of(path).c_str(), &folder) != 0) {
     return last_error();
   }
   const bool others_may_write =
-      (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || folder.st_uid != ::geteuid();
+      (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || folder.st_uid != user;
   if (!others_may_write) {
     return {};
   }
-  if (facts.st_uid != ::geteuid() && facts.st_uid != folder.st_uid) {
+  if (facts.st_uid != user && facts.st_uid != folder.st_uid) {
     return error_from(EACCES);
   }
-  if (S_ISREG(facts.st_mode) && facts.st_nlink > 1) {
+  if (more_names) {
     return error_from(EACCES);
   }
   return {};
@@ -328,7 +333,9 @@ std::error_code PosixFileOperations::read(const SaveTarget& target, std::uintmax
   if (length > most) {
     return error_from(EFBIG);
   }
-  std::vector<char> chunk(kReadPieceBytes);
+  // A card is a few hundred bytes: a full piece for each would be zeroed for nothing.
+  std::vector<char> chunk(
+      static_cast<std::size_t>(std::min<std::uintmax_t>(length, kReadPieceBytes)));
   std::uintmax_t unread = length;
   while (unread > 0) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(unread, chunk.size()));
