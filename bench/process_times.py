@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Whole-process times of several commands, run in turn, so that a busy machine weighs on all.
+
+    python3 bench/process_times.py [--runs N] [--prepare LABEL=SHELL]... \
+        [--ratio LABEL:BASE]... LABEL 'COMMAND' [LABEL 'COMMAND']...
+
+Each round runs every command once, in the order given, so a burst of load elsewhere falls on
+all of them alike rather than on whichever ran during it. A COMMAND is split as a shell would
+split words (no globbing, no pipes); its output goes to /dev/null. --prepare LABEL=SHELL names
+a shell command run, untimed, before each run of LABEL.
+
+For each command: the minimum and the median wall time and the median CPU time (user + system)
+of the process, in microseconds. The minimum is the least disturbed figure on a loaded machine;
+the median shows the spread. --ratio LABEL:BASE prints LABEL's figures over BASE's.
+"""
+
+import argparse
+import os
+import shlex
+import statistics
+import subprocess
+import sys
+import time
+
+
+def parse_cases(words, prepares):
+    if len(words) % 2 != 0 or not words:
+        sys.exit("process_times.py: give LABEL 'COMMAND' pairs")
+    before = dict(pair.partition("=")[::2] for pair in prepares)
+    return [(label, shlex.split(text), before.get(label))
+            for label, text in zip(words[::2], words[1::2])]
+
+
+def run_once(argv, null):
+    # posix_spawn, not fork: a forked copy of this interpreter would spend CPU on copied pages
+    # before the program even starts, and that would be counted as the program's.
+    actions = [(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)]
+    start = time.perf_counter_ns()
+    pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
+    _, _, usage = os.wait4(pid, 0)
+    wall = time.perf_counter_ns() - start
+    return wall / 1000, (usage.ru_utime + usage.ru_stime) * 1e6
+
+
+def main():
+    parser = argparse.ArgumentParser(add_help=True)
+    parser.add_argument("--runs", type=int, default=100)
+    parser.add_argument("--prepare", action="append", default=[])
+    parser.add_argument("--ratio", action="append", default=[])
+    parser.add_argument("cases", nargs=argparse.REMAINDER)
+    options = parser.parse_args()
+    cases = parse_cases(options.cases, options.prepare)
+    walls = {label: [] for label, _, _ in cases}
+    cpus = {label: [] for label, _, _ in cases}
+    null = os.open(os.devnull, os.O_WRONLY)
+    for label, argv, prepare in cases:  # one untimed run each: caches warm, the folder set up
+        if prepare:
+            subprocess.run(prepare, shell=True, check=True)
+        run_once(argv, null)
+    for _ in range(options.runs):
+        for label, argv, prepare in cases:
+            if prepare:
+                subprocess.run(prepare, shell=True, check=True)
+            wall, cpu = run_once(argv, null)
+            walls[label].append(wall)
+            cpus[label].append(cpu)
+    width = max(len(label) for label in walls)
+    print(f"  {'':{width}}  {'min wall':>9} {'median wall':>12} {'median CPU':>11}"
+          f"   ({options.runs} runs each, in turn; microseconds)")
+    for label in walls:
+        print(f"  {label:{width}}  {min(walls[label]):9.0f} {statistics.median(walls[label]):12.0f}"
+              f" {statistics.median(cpus[label]):11.0f}")
+    for pair in options.ratio:
+        label, _, base = pair.partition(":")
+        print(f"  {label} / {base}: min wall {min(walls[label]) / min(walls[base]):.2f}x,"
+              f" median wall {statistics.median(walls[label]) / statistics.median(walls[base]):.2f}x,"
+              f" median CPU {statistics.median(cpus[label]) / max(statistics.median(cpus[base]), 1):.2f}x")
+
+
+if __name__ == "__main__":
+    main()
