@@ -1,13 +1,25 @@
 # shellcheck shell=bash source=tests/e2e/scripted_lib.sh
 # A book replaced by a link to a terminal whose output is stopped (a pty held with TCOOFF):
 # the save gives up with words and the typed entries stay to be saved elsewhere; while it
-# waits on the terminal no signal is held, so SIGTERM ends the program at once. Each case is
-# a test of its own (`bash save_stopped_terminal_test.sh PROGRAM [CASE]`).
+# waits on the terminal no signal is held, so SIGTERM ends the program at once; a load and a
+# sync do not read it. Each case is a test of its own
+# (`bash save_stopped_terminal_test.sh PROGRAM [CASE]`).
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 command -v python3 >/dev/null || { echo "SKIP: no python3 to hold a terminal"; exit 77; }
-[ -r /proc/self/wchan ] || { echo "SKIP: no /proc/PID/wchan to see where the program waits"; exit 77; }
+# Where the program waits is read from /proc/PID/wchan, which some kernels leave at 0.
+sleep 30 &
+sleeper=$!
+for ((i = 0; i < 500; i++)); do
+  waits=$(cat "/proc/$sleeper/wchan" 2>/dev/null)
+  [ -n "$waits" ] && [ "$waits" != 0 ] && break
+  sleep 0.02
+done
+kill "$sleeper"
+wait "$sleeper" 2>/dev/null
+[ -n "$waits" ] && [ "$waits" != 0 ] ||
+  { echo "SKIP: /proc/PID/wchan does not say where a process waits"; exit 77; }
 cd "$SC_DIR" || sc_fail "no folder"
 
 # A pseudo-terminal whose output is stopped, held open until killed; its name goes to $1.
@@ -49,6 +61,25 @@ case_entries_kept() {
     printf '%s' "$record" | cmp -s - saved.txt ||
       sc_fail "$answer: the typed entry was lost: $(cat -A saved.txt 2>&1)"
   done
+}
+
+# Key 7 and a sync read no terminal: each refuses it as no database file, without waiting.
+case_not_read() {
+  printf '%s' "$record" >small.txt
+  printf '7small.txt\nx7book.txt\nx8ysaved.txt\nw\n' >keys
+  timeout 60 "$SC_BINARY" <keys >"$SC_OUT" 2>"$SC_ERR"
+  SC_STATUS=$?
+  sc_expect_status 0
+  grep -q "There was an error reading your database file!" "$SC_OUT" ||
+    sc_fail "a load of the terminal was not refused"
+  cmp -s small.txt saved.txt || sc_fail "the table loaded before changed: $(cat -A saved.txt 2>&1)"
+  mkdir -m 700 cards
+  timeout 60 "$SC_BINARY" sync book.txt cards >"$SC_OUT" 2>"$SC_ERR"
+  SC_STATUS=$?
+  sc_expect_status 2
+  grep -q "book.txt: is not a database file; nothing was written" "$SC_ERR" ||
+    sc_fail "the sync did not say why: $(cat "$SC_ERR")"
+  [ -z "$(ls -A cards)" ] || sc_fail "the sync of the terminal wrote cards"
 }
 
 # Whether process $1 still runs: one that has ended stays a zombie until it is waited for.

@@ -90,14 +90,14 @@ case_private_book_unread() {
   done
 }
 
-# A link or a file nobody planted in a folder that is sticky and writable by all is refused, as
-# the system refuses them for an ordinary open; the file a link points to, or would make, stays
-# as it is.
+# A link or a file nobody planted in a folder that is sticky and writable by all is refused by
+# a save, an import and a sync, as the system refuses them for an ordinary open; the file a
+# link points to, or would make, stays as it is, and the sync writes no card and no state.
 case_planted_link() {
   # A sticky folder all may write, one without the sticky bit, and a group's folder.
   local mode
   for mode in 1777 777 2770; do
-    rm -rf shared private
+    rm -rf shared private cards
     planted_in "$mode"
   done
 }
@@ -106,6 +106,7 @@ planted_in() {
   mkdir -m "$1" shared
   chgrp "$group" shared
   mkdir private
+  mkdir -m 700 cards
   printf '%s' "$old" >private/own.txt
   chmod 600 private/own.txt
   "${as_nobody[@]}" ln -s "$SC_DIR/private/own.txt" shared/shared.txt
@@ -121,8 +122,12 @@ planted_in() {
     done
     "$SC_BINARY" import card.vcf --output "shared/$link.txt" --replace >/dev/null 2>"$SC_ERR"
     [ $? -eq 2 ] || sc_fail "$1: an import to nobody's $link.txt did not end with status 2"
+    "$SC_BINARY" sync "shared/$link.txt" cards >/dev/null 2>"$SC_ERR"
+    [ $? -eq 2 ] || sc_fail "$1: a sync of nobody's $link.txt did not end with status 2"
   done
   expect_bytes private/own.txt "$old" "a planted link"
+  [ "$(ls -A private)" = own.txt ] && [ -z "$(ls -A cards)" ] ||
+    sc_fail "$1: a sync of a planted file wrote $(ls -A cards private)"
   [ ! -e private/made.txt ] || sc_fail "$1: a dangling planted link made its target"
   [ ! -s shared/planted.txt ] || sc_fail "$1: root's records went into nobody's planted file"
   [ "$(stat -c '%U %a' private/own.txt)" = "root 600" ] || sc_fail "the linked file changed hands"

@@ -1,7 +1,7 @@
 # shellcheck shell=bash source=tests/e2e/scripted_lib.sh
-# Sparse files that claim 1 TiB as the book, an import's contacts, the sync's state file and
-# a card: each is refused at once with words, in bounded memory, and nothing is lost: the
-# sparse file stays as it was and the typed entries can still be saved.
+# Sparse files that claim 1 TiB as the book, an import's contacts, the sync's state file, the
+# book a cut sync left and a card: each is refused at once with words, in bounded memory, and
+# nothing is lost: the sparse file stays as it was and the typed entries can still be saved.
 # Each case is a test of its own (`bash sparse_files_test.sh PROGRAM [CASE]`).
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -94,8 +94,9 @@ case_import() {
   done
 }
 
-# A sync of the sparse book, then of a small book with a sparse state file, then with a
-# sparse card: status 2, with the reason; the book, the state and the cards stay.
+# A sync of the sparse book, then of a small book with a sparse state file, with a sparse
+# book of the last sync, and with a sparse card: status 2, with the reason; the book, the
+# state and the cards stay.
 case_sync() {
   mkdir -m 700 cards
   sparse big.txt
@@ -118,6 +119,15 @@ case_sync() {
     "$SC_ERR" || sc_fail "a sync with a 1 TiB state did not say why: $(cat "$SC_ERR")"
   expect_sparse "$state"
   cp state.kept "$state"
+
+  # The book a sync that was cut short meant to write.
+  sparse .book.txt.sync-book
+  bounded /dev/null "$SC_BINARY" sync book.txt cards
+  sc_expect_status 2
+  grep -q "sync-book: the book of the last sync cannot be read (File too large)" "$SC_ERR" ||
+    sc_fail "a sync with a 1 TiB book of the last sync did not say why: $(cat "$SC_ERR")"
+  expect_sparse .book.txt.sync-book
+  rm .book.txt.sync-book
 
   sparse cards/big.vcf
   bounded /dev/null "$SC_BINARY" sync book.txt cards
