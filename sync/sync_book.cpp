@@ -438,18 +438,25 @@ class BookSync {
   }
 
   // The same for edits from the book's side: an old copy of the book put back, or another
-  // book's records in the same rows, would be taken for edits and patched onto the cards.
+  // book's records in the same rows, would be taken for edits and patched onto the cards. The
+  // cards it removes count too, unless their removal is allowed: an old copy lacks the records
+  // added since.
   bool no_mass_edit(const SyncPlan& plan) {
     const auto patched = static_cast<int>(plan.patches.size());
-    if (options_.allow_mass_edit || !is_most(patched, cards_.size())) {
+    const int removed = options_.allow_mass_removal ? 0 : plan.counts.cards_removed;
+    if (options_.allow_mass_edit || patched == 0 || !is_most(patched + removed, cards_.size())) {
       return true;
     }
-    return fail(folder_shown_ + ": this sync would change " + std::to_string(patched) +
-                " of the folder's " + std::to_string(cards_.size()) +
-                " cards from the book at once" + std::string(kNothingWritten) +
-                " (was an old copy of the book put back, or another book saved over it? If the "
-                "edits are meant, sync with --allow-mass-edit; each card is kept in " +
-                removed_path_.string() + " as it was before it is changed)");
+    return fail(
+        folder_shown_ + ": this sync would change " + std::to_string(patched + removed) +
+        " of the folder's " + std::to_string(cards_.size()) + " cards from the book at once" +
+        (removed > 0
+             ? " (" + std::to_string(patched) + " edited, " + std::to_string(removed) + " removed)"
+             : std::string()) +
+        std::string(kNothingWritten) +
+        " (was an old copy of the book put back, or another book saved over it? If the "
+        "edits are meant, sync with --allow-mass-edit; each card is kept in " +
+        removed_path_.string() + " as it was before it is changed)");
   }
 
   // The folder first, then the book as it is to be, then the state, then the book: whatever a

@@ -398,6 +398,7 @@ TEST_F(SyncBook, AMassRemovalOrEditStopsBeforeWritingUnlessAllowed) {
     std::function<void()> change;
     std::string line;  // empty: the sync goes on
     bool edits = false;
+    bool either = false;  // either option lets it go on, not only its own
   };
   const Case cases[] = {
       {"another book saved over this one",
@@ -423,6 +424,13 @@ TEST_F(SyncBook, AMassRemovalOrEditStopsBeforeWritingUnlessAllowed) {
          write_bytes(book_, "A\ta\t7\r\nB\tb\t8\r\nC\tc\t9\r\nD\td\t10\r\nE\te\t5\r\nF\tf\t6\r\n");
        },
        cards_.string() + ": this sync would change 4 of the folder's 6" + why_edits, true},
+      {"an old copy that lacks two records added since, two numbers as they were",
+       [&] { write_bytes(book_, "A\ta\t7\r\nB\tb\t8\r\nC\tc\t3\r\nD\td\t4\r\n"); },
+       cards_.string() +
+           ": this sync would change 4 of the folder's 6 cards from the book at once "
+           "(2 edited, 2 removed)" +
+           why_edits.substr(why_edits.find(';')),
+       true, true},
       {"three of six numbers edited",
        [&] {
          write_bytes(book_, "A\ta\t7\r\nB\tb\t8\r\nC\tc\t9\r\nD\td\t4\r\nE\te\t5\r\nF\tf\t6\r\n");
@@ -448,9 +456,12 @@ TEST_F(SyncBook, AMassRemovalOrEditStopsBeforeWritingUnlessAllowed) {
     SyncOptions other;
     other.allow_mass_removal = c.edits;
     other.allow_mass_edit = !c.edits;
-    EXPECT_EQ(said(sync_book(files_, book_.string(), cards_.string(), other)),
-              std::vector<std::string>{c.line})
-        << c.what;
+    const SyncResult by_other = sync_book(files_, book_.string(), cards_.string(), other);
+    if (c.either) {
+      EXPECT_EQ(by_other.status, SyncStatus::agreed) << c.what;
+    } else {
+      EXPECT_EQ(said(by_other), std::vector<std::string>{c.line}) << c.what;
+    }
     SyncOptions options;
     options.allow_mass_removal = !c.edits;
     options.allow_mass_edit = c.edits;
