@@ -551,21 +551,27 @@ class BookSync {
       }
     }
     for (const CardPatch& patch : plan.patches) {
-      const auto patcher = [&patch](std::string_view card) {
-        return patch_card(card, patch.record, patch.fields);
-      };
-      // Kept as it was first, so a patch that did something unwanted can be undone.
       const RemovedCards* removed = removed_cards();
       if (removed == nullptr) {
         return false;
       }
-      if (const std::error_code error =
-              removed->copy(*cards_folder_, patch.file, patch.hash, options_.now)) {
-        return card_failed(patch.file, error, "keep a copy of the card");
-      }
+      std::error_code not_kept;
+      const auto patcher = [&](std::string_view card) -> std::optional<std::string> {
+        std::optional<std::string> patched = patch_card(card, patch.record, patch.fields);
+        // The card as it was is kept first, so a patch that did something unwanted can be
+        // undone; one the patch leaves as it is needs no copy.
+        if (patched) {
+          not_kept = removed->keep(patch.file, card, options_.now);
+        }
+        return not_kept ? std::nullopt : patched;
+      };
       std::string& hash = plan.state.records[patch.state_record].card_hash;
-      if (const std::error_code error =
-              cards_folder_->replace_unchanged(patch.file, patch.hash, patcher, hash)) {
+      const std::error_code error =
+          cards_folder_->replace_unchanged(patch.file, patch.hash, patcher, hash);
+      if (not_kept) {
+        return card_failed(patch.file, not_kept, "keep a copy of the card");
+      }
+      if (error) {
         return card_failed(patch.file, error, "write the card");
       }
     }

@@ -673,5 +673,47 @@ TEST_F(SyncBook, AFaultAtAnyStepLeavesNoPartAndTheNextSyncCarriesOn) {
   }
 }
 
+// An edit patched onto its card, with the card as it was kept first: a fault at any step
+// leaves the card old or patched, whole, and the next sync ends with it patched and its old
+// bytes kept.
+TEST_F(SyncBook, AFaultInAPatchLeavesTheCardWholeAndTheNextSyncPatchesIt) {
+  const fs::path removed = folder_ / ".book.txt.removed";
+  for (const Step step :
+       {Step::read, Step::open, Step::write, Step::flush, Step::close, Step::rename, Step::list}) {
+    for (const int error : {ENOSPC, EIO}) {
+      for (int occurrence = 1;; ++occurrence) {
+        const std::string what = std::string(name_of(step)) + " " + std::to_string(occurrence) +
+                                 ": " + std::strerror(error);
+        fs::remove_all(cards_);
+        fs::remove_all(removed);
+        fs::remove(state_);
+        write_bytes(book_, "Ann\tHill\t1\r\n");
+        fs::create_directories(cards_);
+        write_bytes(cards_ / "phone-1.vcf", kPhoneCard);
+        ASSERT_NE(sync().status, SyncStatus::failed);
+        write_bytes(book_, "Ann\tHill\t1\r\nEva Phone\tBerlin\t491701234567\r\n");
+        FailingFileOperations failing(step, occurrence, error);
+        const SyncResult result = sync_book(failing, book_.string(), cards_.string());
+        if (failing.calls() < occurrence) break;  // no such step left
+        std::string patched = kPhoneCard;
+        patched.insert(patched.find("END:VCARD"), "ADR:;;Berlin;;;;\r\n");
+        const std::string card = read_bytes(cards_ / "phone-1.vcf");
+        EXPECT_TRUE(card == kPhoneCard || card == patched) << what;
+        if (card == patched) {
+          EXPECT_TRUE(fs::exists(removed)) << what << ": patched, but nothing kept";
+        }
+        EXPECT_NE(sync().status, SyncStatus::failed) << what;
+        EXPECT_EQ(read_bytes(cards_ / "phone-1.vcf"), patched) << what;
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(removed)) {
+          kept += static_cast<int>(read_bytes(entry.path()) == kPhoneCard);
+        }
+        EXPECT_GE(kept, 1) << what;
+        EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing}) << what;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace addressbook::testing
