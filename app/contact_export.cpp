@@ -18,6 +18,10 @@ int export_contacts(const ExportArguments& arguments, CommandStreams streams) {
   auto table = std::make_unique<EntryTable>();
   const TableLoad load = load_table(arguments.database, *table);
   const std::string database(arguments.database);
+  if (load.too_large) {
+    say(streams.err, database + ": is larger than 64 MiB, more than a database file holds");
+    return kStatusUsageOrFile;
+  }
   if (!load.opened) {
     say(streams.err, database + ": cannot open the database file");
     return kStatusUsageOrFile;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/book_messages.h"
 #include "dbfile/database_path.h"
 #include "dbfile/database_table.h"
 
@@ -12,9 +13,12 @@ namespace addressbook {
 
 namespace {
 
-void show_read_error(Console& console) {
+void show_read_error(Console& console, const TableLoad& load) {
   console.write_error(Console::Output::error_stream,
                       "\nThere was an error reading your database file!");
+  if (load.too_large) {
+    console.cprintf_error(kTooLargeBook);
+  }
   console.getch();
 }
 
@@ -40,7 +44,7 @@ void LoadDB(Console& console, EntryTable& table, std::optional<BookVersion>& loa
       system_path ? book_version_of(*system_path) : std::nullopt;
   const TableLoad load = system_path ? load_table(*system_path, *records) : TableLoad{};
   if (!load.opened || load.read_failed) {
-    show_read_error(console);
+    show_read_error(console, load);
     return;
   }
   if (load.invalid_record != 0) {

@@ -1,6 +1,5 @@
 #include "dbfile/database_reader.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,19 +18,21 @@ constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 }  // namespace
 
-std::optional<DatabaseReader> DatabaseReader::open(std::string_view path, std::size_t max_records) {
+std::optional<DatabaseReader> DatabaseReader::open(std::string_view path, std::size_t max_records,
+                                                   std::error_code& error) {
   if (!is_usable_path(path)) {
+    error = std::make_error_code(std::errc::invalid_argument);
     return std::nullopt;
   }
   // A pipe nobody writes to is refused without waiting on it; a link the user typed is followed.
   UniqueFd descriptor;
-  struct stat facts {};
-  if (open_to_read(std::filesystem::path(path), descriptor, true) ||
-      ::fstat(descriptor.get(), &facts) != 0) {
+  std::uintmax_t length = 0;
+  error = open_to_read(std::filesystem::path(path), kMostBookBytes, descriptor, length, true);
+  if (error) {
     return std::nullopt;
   }
-  const auto length = static_cast<std::size_t>(facts.st_size);
-  return DatabaseReader(std::move(descriptor), max_records, length == 0 ? kChunkBytes : length);
+  return DatabaseReader(std::move(descriptor), max_records,
+                        length == 0 ? kChunkBytes : static_cast<std::size_t>(length));
 }
 
 DatabaseReader::DatabaseReader(UniqueFd descriptor, std::size_t max_records, std::size_t length)

@@ -39,8 +39,10 @@ void store(EntryTable& table, std::int16_t count, const DatabaseRecord& record) 
 TableLoad load_table(std::string_view path, EntryTable& table) {
   TableLoad load;
   table.add_count = 0;
-  std::optional<DatabaseReader> f1 = DatabaseReader::open(path, kRecordsToRead);
+  std::error_code refused;
+  std::optional<DatabaseReader> f1 = DatabaseReader::open(path, kRecordsToRead, refused);
   if (!f1) {
+    load.too_large = refused == std::errc::file_too_large;
     return load;
   }
   load.opened = true;

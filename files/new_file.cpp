@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -47,20 +48,33 @@ std::error_code write_file_over(FileOperations& files, const std::filesystem::pa
   return write_whole(files, path, bytes, true);
 }
 
-std::error_code open_to_read(const std::filesystem::path& path, UniqueFd& handle,
-                             bool follows_links) {
-  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follows_links ? 0 : O_NOFOLLOW);
-  handle.reset(::open(path.c_str(), flags));
-  struct stat facts {};
-  if (!handle.is_open() || ::fstat(handle.get(), &facts) != 0) {
-    const std::error_code error(errno, std::generic_category());
-    handle.reset();
-    return error;
+std::error_code open_of_kind(const std::filesystem::path& path, int flags, mode_t kind,
+                             UniqueFd& handle, struct stat& facts) {
+  UniqueFd opened(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY));
+  if (!opened.is_open() || ::fstat(opened.get(), &facts) != 0) {
+    return {errno, std::generic_category()};
   }
-  if (!S_ISREG(facts.st_mode)) {
-    handle.reset();
+  if ((facts.st_mode & S_IFMT) != kind) {
     return std::make_error_code(std::errc::invalid_argument);
   }
+  handle = std::move(opened);
+  return {};
+}
+
+std::error_code open_to_read(const std::filesystem::path& path, std::uintmax_t most,
+                             UniqueFd& handle, std::uintmax_t& length, bool follows_links) {
+  UniqueFd opened;
+  struct stat facts {};
+  if (const std::error_code error = open_of_kind(
+          path, O_RDONLY | O_NONBLOCK | (follows_links ? 0 : O_NOFOLLOW), S_IFREG, opened, facts)) {
+    return error;
+  }
+  const auto claimed = static_cast<std::uintmax_t>(std::max<off_t>(facts.st_size, 0));
+  if (claimed > most) {
+    return std::make_error_code(std::errc::file_too_large);
+  }
+  handle = std::move(opened);
+  length = claimed;
   return {};
 }
 

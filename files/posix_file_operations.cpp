@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/file_identity.h"
+#include "files/new_file.h"
 #include "files/random_name.h"
 
 namespace addressbook {
@@ -162,22 +163,17 @@ std::error_code open_replacement(const SaveTarget& target, SaveFile& file) {
 std::error_code open_in_place(const SaveTarget& target, SaveFile& file) {
   // Reading the last byte needs read access; a file that only allows writing still gets
   // appended records, behind a line end to be safe. The target's links were followed when it
-  // was inspected: a link put there since is refused.
+  // was inspected: a link put there since is refused, and so is a file of another kind.
   bool readable = true;
-  UniqueFd handle(::open(target.path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-  if (!handle.is_open() && errno == EACCES) {
-    readable = false;
-    handle.reset(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
-  }
-  if (!handle.is_open()) {
-    return last_error();
-  }
+  UniqueFd handle;
   struct stat facts {};
-  if (::fstat(handle.get(), &facts) != 0) {
-    return last_error();
+  std::error_code error = open_of_kind(target.path, O_RDWR | O_NOFOLLOW, S_IFREG, handle, facts);
+  if (error == std::errc::permission_denied) {
+    readable = false;
+    error = open_of_kind(target.path, O_WRONLY | O_NOFOLLOW, S_IFREG, handle, facts);
   }
-  if (!S_ISREG(facts.st_mode)) {
-    return error_from(EINVAL);  // replaced by something else since it was inspected
+  if (error) {
+    return error;
   }
   file = SaveFile{
       std::move(handle), {}, target.path, static_cast<std::uintmax_t>(facts.st_size), readable};
@@ -206,20 +202,46 @@ std::error_code wait_to_write(int handle, std::chrono::steady_clock::time_point 
 }
 
 std::error_code open_device(const SaveTarget& target, SaveFile& file) {
-  // A device that waits for something before it opens must not hang the dialog.
-  UniqueFd handle(::open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!handle.is_open()) {
-    return last_error();
-  }
-  // It stays non-blocking: a write waits for it only so long.
+  // A device that waits for something before it opens must not hang the dialog, and it stays
+  // non-blocking: a write waits for it only so long.
+  UniqueFd handle;
   struct stat facts {};
-  if (::fstat(handle.get(), &facts) != 0) {
-    return last_error();
-  }
-  if (!S_ISCHR(facts.st_mode)) {
-    return error_from(EINVAL);  // replaced by something else since it was inspected
+  if (const std::error_code error =
+          open_of_kind(target.path, O_WRONLY | O_NONBLOCK, S_IFCHR, handle, facts)) {
+    return error;
   }
   file = SaveFile{std::move(handle), {}, target.path, 0, false};
+  return {};
+}
+
+// Whether a file is the user's alone: a regular file of the user's, with no other name,
+// that neither a group nor all may write.
+bool own_alone(const struct stat& facts) {
+  return S_ISREG(facts.st_mode) && facts.st_uid == ::geteuid() && facts.st_nlink == 1 &&
+         (facts.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The bytes of the file open at handle, up to length, in pieces.
+std::error_code read_pieces(const UniqueFd& handle, std::uintmax_t length, const ReadPiece& piece) {
+  // A card is a few hundred bytes: a full piece for each would be zeroed for nothing.
+  std::vector<char> chunk(
+      static_cast<std::size_t>(std::min<std::uintmax_t>(length, kReadPieceBytes)));
+  std::uintmax_t unread = length;
+  while (unread > 0) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(unread, chunk.size()));
+    const ssize_t count = ::read(handle.get(), chunk.data(), wanted);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count < 0) {
+      return last_error();
+    }
+    if (count == 0) {
+      break;  // cut short by another program since it was measured
+    }
+    unread -= static_cast<std::uintmax_t>(count);
+    piece(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+  }
   return {};
 }
 
@@ -316,43 +338,42 @@ void PosixFileOperations::remove_leftovers(const fs::path& folder) {
 std::error_code PosixFileOperations::read(const SaveTarget& target, std::uintmax_t most,
                                           const ReadPiece& piece) {
   // A pipe or a device in its place must not hang the program, nor a link lead it elsewhere.
-  const UniqueFd handle(
-      ::open(target.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-  if (!handle.is_open()) {
+  UniqueFd handle;
+  std::uintmax_t length = 0;
+  if (const std::error_code error = open_to_read(target.path, most, handle, length)) {
+    return error;
+  }
+  return read_pieces(handle, length, piece);
+}
+
+std::error_code PosixFileOperations::read_own(const fs::path& path, std::uintmax_t most,
+                                              const ReadPiece& piece) {
+  // The first look spares opening a device or a pipe; the file opened is judged again, since
+  // another user may put something else in its place in between.
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0) {
     return last_error();
   }
+  if (!own_alone(named)) {
+    return error_from(EPERM);
+  }
+  UniqueFd handle;
   struct stat facts {};
-  if (::fstat(handle.get(), &facts) != 0) {
-    return last_error();
+  if (const std::error_code error =
+          open_of_kind(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW, S_IFREG, handle, facts)) {
+    // A link or a file of another kind put there since the look.
+    return error == std::errc::too_many_symbolic_link_levels || error == std::errc::invalid_argument
+               ? error_from(EPERM)
+               : error;
   }
-  if (!S_ISREG(facts.st_mode)) {
-    return error_from(EINVAL);
+  if (!own_alone(facts)) {
+    return error_from(EPERM);
   }
-  // Its length is a claim, not a size to allocate: it only bounds what is read.
   const auto length = static_cast<std::uintmax_t>(std::max<off_t>(facts.st_size, 0));
   if (length > most) {
     return error_from(EFBIG);
   }
-  // A card is a few hundred bytes: a full piece for each would be zeroed for nothing.
-  std::vector<char> chunk(
-      static_cast<std::size_t>(std::min<std::uintmax_t>(length, kReadPieceBytes)));
-  std::uintmax_t unread = length;
-  while (unread > 0) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(unread, chunk.size()));
-    const ssize_t count = ::read(handle.get(), chunk.data(), wanted);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count < 0) {
-      return last_error();
-    }
-    if (count == 0) {
-      break;  // cut short by another program since it was measured
-    }
-    unread -= static_cast<std::uintmax_t>(count);
-    piece(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
-  }
-  return {};
+  return read_pieces(handle, length, piece);
 }
 
 std::error_code PosixFileOperations::list(const fs::path& folder, std::vector<std::string>& names) {

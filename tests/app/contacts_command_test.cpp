@@ -226,6 +226,15 @@ TEST_F(ContactsCommand, ExportReportsRecordsTheLoaderWouldNotTake) {
   EXPECT_EQ(full.err,
             "addressbook: " + path("many.txt") + ": only the first 100 records are exported\n");
 
+  // Sparse: refused before any of it is read.
+  write_bytes(path("huge.txt"), kTwoEntryExample);
+  std::filesystem::resize_file(path("huge.txt"), std::uintmax_t{1} << 40);
+  const Outcome huge = run({"export", path("huge.txt")});
+  EXPECT_EQ(huge.status, kStatusUsageOrFile);
+  EXPECT_EQ(huge.out, "");
+  EXPECT_EQ(huge.err, "addressbook: " + path("huge.txt") +
+                          ": is larger than 64 MiB, more than a database file holds\n");
+
   const Outcome missing = run({"export", path("absent.txt")});
   EXPECT_EQ(missing.status, kStatusUsageOrFile);
   EXPECT_EQ(missing.out, "");

@@ -643,7 +643,8 @@ TEST_F(SaveDatabase, OnlyASaveRemovesNewFilesAndOnlyThoseOfUsersDeadSaves) {
   // Reading changes nothing on the disk.
   EntryTable loaded;
   EXPECT_TRUE(load_table(path.string(), loaded).opened);
-  EXPECT_TRUE(DatabaseReader::open(path.string(), 1).has_value());
+  std::error_code error;
+  EXPECT_TRUE(DatabaseReader::open(path.string(), 1, error).has_value());
   EXPECT_EQ(folder_.names(), all);
 
   EXPECT_EQ(save(path, SaveMode::append), SaveOutcome::saved);

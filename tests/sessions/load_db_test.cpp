@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -189,6 +190,30 @@ TEST_F(LoadDatabase, ReadErrorSaysSoAndKeepsTheTable) {
   EXPECT_EQ(session.table().add_count, 1);
   EXPECT_EQ(entries_of(session.table()), (std::vector<EntryRow>{kAnnAndBob[0]}));
   EXPECT_EQ(session.table().name[1].view(), "Bob");
+}
+
+// Sparse files: a book of any length is refused at once, before any of it is read, with the
+// reason on a row of its own; reading a terabyte of zero bytes would take hours.
+TEST_F(LoadDatabase, BookBeyondTheSizeLimitIsRefusedAtOnceWithTheReason) {
+  for (const off_t length : {off_t{64 << 20} + 1, off_t{1} << 40}) {
+    const std::filesystem::path path = folder_ / "huge.txt";
+    write_bytes(path, kTwoEntryExample);
+    ASSERT_EQ(::truncate(path.c_str(), length), 0);
+    Session session;
+    fill_table(session.table(), kAnnAndBob);
+    session.table().add_count = 1;
+    session.press("7");
+    session.type(path.string());
+    EXPECT_EQ(session.row_text(11), "There was an error reading your database file!") << length;
+    EXPECT_EQ(session.row_text(12),
+              "The file is larger than 64 MiB, more than a database file holds")
+        << length;
+    EXPECT_EQ(session.attribute_at({1, 12}), kBlinkingBlackOnBlue) << length;
+    session.press("x");
+    expect_back_at_menu(session, std::to_string(length));
+    EXPECT_EQ(session.table().add_count, 1) << length;
+    EXPECT_EQ(session.table().name[1].view(), "Bob") << length;
+  }
 }
 
 TEST_F(LoadDatabase, TypedLettersOfTheCodePageNameTheFileTheUserSees) {

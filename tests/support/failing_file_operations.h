@@ -86,10 +86,23 @@ class FailingFileOperations final : public FileOperations {
   using FileOperations::read;
   std::error_code read(const SaveTarget& target, std::uintmax_t most,
                        const ReadPiece& piece) override {
+    if (before_read) {
+      before_read(target.path);
+    }
     if (fails(Step::read)) {
       return failure();
     }
     return real_.read(target, most, piece);
+  }
+  std::error_code read_own(const std::filesystem::path& path, std::uintmax_t most,
+                           const ReadPiece& piece) override {
+    if (before_read) {
+      before_read(path);
+    }
+    if (fails(Step::read)) {
+      return failure();
+    }
+    return real_.read_own(path, most, piece);
   }
   std::error_code list(const std::filesystem::path& folder,
                        std::vector<std::string>& names) override {
@@ -162,6 +175,8 @@ class FailingFileOperations final : public FileOperations {
 
   // Once the step failed, every later call of it fails too, as a disk that stays full.
   bool keeps_failing = false;
+  // Changes the file at a path as another user could, just before it is read.
+  std::function<void(const std::filesystem::path&)> before_read;
   // Looks at the file each write is about to go to.
   std::function<void(const SaveFile&)> before_write;
   // Changes the book as another program could, after the save's first look and before it

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "dbfile/record_format.h"
@@ -15,9 +16,11 @@ namespace addressbook {
 class DatabaseReader {
  public:
   // Only a regular file is a database: a folder, a device or a pipe could hang the load or
-  // never end, so they cannot be opened. Nothing when the path cannot be opened. Reading
-  // changes nothing on the disk.
-  static std::optional<DatabaseReader> open(std::string_view path, std::size_t max_records);
+  // never end, so they cannot be opened, and neither can a file longer than kMostBookBytes,
+  // whatever it holds. Nothing when the path cannot be opened, with the reason in error
+  // (file_too_large for a file that long). Reading changes nothing on the disk.
+  static std::optional<DatabaseReader> open(std::string_view path, std::size_t max_records,
+                                            std::error_code& error);
 
   DatabaseReader(DatabaseReader&& other) noexcept = default;
   DatabaseReader& operator=(DatabaseReader&&) = delete;

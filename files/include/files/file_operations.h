@@ -97,6 +97,12 @@ class FileOperations {
     bytes.clear();
     return read(target, kMostBookBytes, [&](std::string_view part) { bytes.append(part); });
   }
+  // As read, for a file that must be the user's alone, judged on the very file opened, so that
+  // nothing another user puts in its place after a look is read: no_such_file_or_directory
+  // when nothing is there; operation_not_permitted for a link, a file not regular, another
+  // user's, one with other names, or one a group or all may write.
+  virtual std::error_code read_own(const std::filesystem::path& path, std::uintmax_t most,
+                                   const ReadPiece& piece) = 0;
   // The names in folder but "." and "..", in the system's order.
   virtual std::error_code list(const std::filesystem::path& folder,
                                std::vector<std::string>& names) = 0;

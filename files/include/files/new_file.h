@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -21,10 +24,19 @@ std::error_code write_new_file(FileOperations& files, const std::filesystem::pat
 std::error_code write_file_over(FileOperations& files, const std::filesystem::path& path,
                                 std::string_view bytes);
 
+// The file at path opened with flags (O_CLOEXEC and O_NOCTTY added), when it is of kind
+// (S_IFREG, S_IFCHR): invalid_argument for a file of another kind. facts are the system's of
+// the file opened, which is the one then read or written, whatever the path names by now.
+// Unless it succeeds, handle stays closed.
+std::error_code open_of_kind(const std::filesystem::path& path, int flags, mode_t kind,
+                             UniqueFd& handle, struct stat& facts);
+
 // The regular file at path open for reading, without waiting on a pipe, and reached through no
-// link at its last step unless follows_links: invalid_argument for a file of another kind.
-std::error_code open_to_read(const std::filesystem::path& path, UniqueFd& handle,
-                             bool follows_links = false);
+// link at its last step unless follows_links: invalid_argument for a file of another kind,
+// file_too_large for one longer than most, before any of it is read. length: how long it was
+// when opened, a claim that bounds what is read, never a size to make room for.
+std::error_code open_to_read(const std::filesystem::path& path, std::uintmax_t most,
+                             UniqueFd& handle, std::uintmax_t& length, bool follows_links = false);
 
 // Whether the user may write the file at target, or make it in its folder where it is missing:
 // the system's reason when not.

@@ -20,6 +20,8 @@ class PosixFileOperations final : public FileOperations {
   using FileOperations::read;
   std::error_code read(const SaveTarget& target, std::uintmax_t most,
                        const ReadPiece& piece) override;
+  std::error_code read_own(const std::filesystem::path& path, std::uintmax_t most,
+                           const ReadPiece& piece) override;
   std::error_code list(const std::filesystem::path& folder,
                        std::vector<std::string>& names) override;
   std::error_code open(const SaveTarget& target, OpenPurpose purpose, SaveFile& file) override;
