@@ -150,14 +150,19 @@ class BookSync {
   // that sync was to leave it, unless another program wrote it since. One cut off before its
   // state was written is started again from the folder as it wrote it.
   bool finish_last_sync() {
-    SaveTarget target;
     std::string pending;
-    std::error_code error = files_.inspect(pending_path_, target);
-    if (!error && target.kind == SaveTarget::Kind::missing) {
+    // Judged as the state is: another user who could put it there could write the book.
+    const std::error_code error = files_.read_own(
+        pending_path_, kMostBookBytes, [&](std::string_view piece) { pending.append(piece); });
+    if (error == std::errc::no_such_file_or_directory) {
       return true;
     }
-    if (!error) {
-      error = files_.read(target, pending);
+    if (error == std::errc::operation_not_permitted) {
+      return fail(pending_path_.string() +
+                  ": is not a book of the last sync of this user's alone (a link, not a regular "
+                  "file, another user's, or writable by others), so it cannot be trusted" +
+                  std::string(kNothingWritten) + " (remove it and " + state_path_.string() +
+                  " to sync afresh: what already agrees is paired up again)");
     }
     if (error) {
       return fail(pending_path_.string() + ": the book of the last sync cannot be read (" +
@@ -252,31 +257,22 @@ class BookSync {
   }
 
   bool read_state() {
-    SaveTarget target;
-    std::error_code error = files_.inspect(state_path_, target);
-    if (!error && target.kind == SaveTarget::Kind::missing && !target.linked) {
+    // Another user who could write it could make the next sync empty the book and the folder,
+    // or read what this one writes into it. It is judged on the file opened, so nothing put in
+    // its place after a look is read.
+    state_bytes_.clear();
+    const std::error_code error = files_.read_own(
+        state_path_, kMostStateBytes, [&](std::string_view piece) { state_bytes_.append(piece); });
+    if (error == std::errc::no_such_file_or_directory) {
       return true;
     }
     state_found_ = true;
-    // Another user who could write it could make the next sync empty the book and the folder,
-    // or read what this one writes into it. One another user planted in a folder others may
-    // write is refused as soon as it is looked at.
-    const bool planted = error == std::errc::permission_denied;
-    if (planted ||
-        (!error && (target.linked || target.kind != SaveTarget::Kind::regular_file ||
-                    target.owner != ::geteuid() || target.links != 1 ||
-                    (target.permissions & (fs::perms::group_write | fs::perms::others_write)) !=
-                        fs::perms::none))) {
+    if (error == std::errc::operation_not_permitted) {
       return fail(state_path_.string() +
                   ": is not a state file of this user's alone (a link, not a regular file, "
                   "another user's, or writable by others), so it cannot be trusted" +
                   std::string(kNothingWritten) + " (remove it to sync afresh: what already " +
                   "agrees is paired up again)");
-    }
-    if (!error) {
-      state_bytes_.clear();
-      error = files_.read(target, kMostStateBytes,
-                          [&](std::string_view piece) { state_bytes_.append(piece); });
     }
     if (error == std::errc::file_too_large) {
       return fail(state_path_.string() +

@@ -597,6 +597,94 @@ TEST_F(SyncBook, WhatCannotBeSyncedSafelyStopsItBeforeAnythingIsWritten) {
   EXPECT_FALSE(fs::exists(folder_ / "other"));
 }
 
+// The book a sync was to leave, kept beside the state, could write the book: it is trusted only
+// as the state is.
+TEST_F(SyncBook, ABookOfTheLastSyncThatIsNotTheUsersAloneStopsTheSync) {
+  write_bytes(book_, kBook);
+  ASSERT_EQ(sync().status, SyncStatus::agreed);
+  const fs::path pending = folder_ / ".book.txt.sync-book";
+  const fs::path elsewhere = folder_ / "elsewhere";
+  const std::string untrusted =
+      pending.string() +
+      ": is not a book of the last sync of this user's alone (a link, not a regular file, "
+      "another user's, or writable by others), so it cannot be trusted; nothing was written "
+      "(remove it and " +
+      state_.string() + " to sync afresh: what already agrees is paired up again)";
+  struct Case {
+    const char* what;
+    std::function<void()> set_up;
+  };
+  const Case cases[] = {
+      {"writable by others",
+       [&] {
+         write_bytes(pending, "Eve\tPlant\t1\r\n");
+         fs::permissions(pending, fs::perms(0666));
+       }},
+      {"writable by the group",
+       [&] {
+         write_bytes(pending, "Eve\tPlant\t1\r\n");
+         fs::permissions(pending, fs::perms(0620));
+       }},
+      {"a link",
+       [&] {
+         write_bytes(elsewhere, "Eve\tPlant\t1\r\n");
+         fs::create_symlink(elsewhere, pending);
+       }},
+      {"a dangling link", [&] { fs::create_symlink(folder_ / "nowhere", pending); }},
+      {"a second name",
+       [&] {
+         write_bytes(pending, "Eve\tPlant\t1\r\n");
+         fs::create_hard_link(pending, elsewhere);
+       }},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(pending.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    c.set_up();
+    const Snapshot before = snapshot(folder_.path());
+    const SyncResult result = sync();
+    EXPECT_EQ(result.status, SyncStatus::failed) << c.what;
+    EXPECT_EQ(said(result), std::vector<std::string>{untrusted}) << c.what;
+    EXPECT_EQ(snapshot(folder_.path()), before) << c.what;
+    fs::remove(pending);
+    fs::remove(elsewhere);
+    EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing}) << c.what;
+  }
+}
+
+// Another member of a group folder swaps the state or the sync's book for a file of theirs
+// between any look at it and its reading: what is read is judged, not what was looked at.
+TEST_F(SyncBook, AFileSwappedInJustBeforeItIsReadIsNotTrusted) {
+  write_bytes(book_, kBook);
+  ASSERT_EQ(sync().status, SyncStatus::agreed);
+  const fs::path pending = folder_ / ".book.txt.sync-book";
+  const fs::path planted = folder_ / "planted";
+  for (const fs::path& swapped : {state_, pending}) {
+    if (swapped == pending) {
+      write_bytes(pending, "addressbook-sync-book 1 " + std::string(81, '0') + "\n");
+      fs::permissions(pending, fs::perms(0600));
+    }
+    FailingFileOperations failing(Step::read, 0);
+    bool planted_once = false;
+    failing.before_read = [&](const fs::path& path) {
+      if (path != swapped || planted_once) return;
+      planted_once = true;
+      write_bytes(planted, read_bytes(path));
+      fs::permissions(planted, fs::perms(0666));
+      fs::rename(planted, path);
+    };
+    const SyncResult result = sync_book(failing, book_.string(), cards_.string());
+    EXPECT_TRUE(planted_once) << swapped;
+    EXPECT_EQ(result.status, SyncStatus::failed) << swapped;
+    ASSERT_EQ(result.lines.size(), 1U) << swapped;
+    EXPECT_EQ(said(result)[0].find(swapped.string() + ": is not a "), 0U) << said(result)[0];
+    EXPECT_EQ(read_bytes(book_), kBook) << swapped;
+    fs::remove(swapped);
+    if (swapped == state_) {
+      ASSERT_EQ(sync().status, SyncStatus::agreed);
+    }
+  }
+}
+
 // A link in the folder could bring a file of the user's that others may not read into the book,
 // and on to everyone who reads the book: it is skipped and told of, as any file but a regular one.
 TEST_F(SyncBook, ACardThatIsALinkIsSkippedAndToldOf) {
