@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
+#include "commands/book_messages.h"
 #include "dbfile/database_path.h"
 #include "dbfile/record_format.h"
 #include "dbfile/save_file.h"
@@ -36,10 +38,10 @@ bool write_over_anyway(Console& console) {
 // Writes over the file key 7 loaded, under the book's turn, so that a sync or another save
 // cannot write it between the look at its version and the write; nothing when it changed
 // since it was loaded and the user would rather keep it.
-std::optional<SaveOutcome> replace_loaded(Console& console, const EntryTable& table,
-                                          FileOperations& files,
-                                          const std::optional<BookVersion>& loaded,
-                                          const std::string& path) {
+std::optional<SaveResult> replace_loaded(Console& console, const EntryTable& table,
+                                         FileOperations& files,
+                                         const std::optional<BookVersion>& loaded,
+                                         const std::string& path) {
   if (!is_loaded_file(loaded, path)) {
     return save_database(files, table, path, SaveMode::replace);
   }
@@ -64,28 +66,37 @@ void save_and_exit(Console& console, const EntryTable& table, FileOperations& fi
   console.printf("\nTo create a fresh record overwriting any existing record press 'w'\n");
   const std::string option = console.gets();
   const std::optional<std::string> system_path = system_path_of(filename_path);
-  SaveOutcome outcome = SaveOutcome::not_opened;
+  SaveResult outcome{SaveOutcome::not_opened, {}, false};
   if (system_path && option == "a") {
     outcome = save_database(files, table, *system_path, SaveMode::append);
   } else if (system_path && option == "w") {
-    const std::optional<SaveOutcome> replaced =
+    const std::optional<SaveResult> replaced =
         replace_loaded(console, table, files, loaded, *system_path);
     if (!replaced) {
       return;
     }
     outcome = *replaced;
   }
-  if (outcome == SaveOutcome::saved) {
+  if (outcome.outcome == SaveOutcome::saved) {
     console.exit(0);
   }
-  if (outcome == SaveOutcome::not_opened) {
+  // The fixed messages stay as they are; why, where they alone would mislead, follows on a row
+  // of its own.
+  if (outcome.outcome == SaveOutcome::not_opened) {
     console.write_error(Console::Output::error_stream, "\nError opening file! Can't save database");
-  } else if (outcome == SaveOutcome::busy) {
+    if (outcome.reason == std::errc::file_too_large) {
+      console.cprintf_error(kTooLargeBook);
+    }
+  } else if (outcome.outcome == SaveOutcome::busy) {
     console.write_error(Console::Output::error_stream,
                         "\nAnother program is saving there! The database was not saved");
   } else {
     console.write_error(Console::Output::error_stream,
                         "\nError writing file! The database was not saved");
+    if (outcome.may_hold_part) {
+      console.cprintf_error(
+          "\r\nIts old bytes could not be put back: the file may hold part of the new records");
+    }
   }
   console.getch();
 }

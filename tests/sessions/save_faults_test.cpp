@@ -1,6 +1,7 @@
 // Every step of a save made to fail in turn, as a user sees it: the error is shown, the program
 // goes back to the menu, the table is unchanged and the old file is byte for byte as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -99,6 +100,48 @@ TEST(SaveFaults, AnyFailingStepInPlaceShowsTheErrorAndPutsTheOldBytesBack) {
   expect_fault_is_harmless({Step::read, 1, kOpenError}, "w", true);
   // Only an append reads the last byte, to know whether a line end must come first.
   expect_fault_is_harmless({Step::read_last_byte, 1, kOpenError, EIO}, "a", true);
+}
+
+// Written in place, a book whose old length cannot be put back keeps what was written: the user
+// is told so beneath the fixed message, not that the file is as it was.
+TEST(SaveFaults, AFailedRestoreInPlaceSaysTheFileMayHoldPartOfTheRecords) {
+  TempFolder folder;
+  write_bytes(folder / "book.txt", kOldFile);
+  std::filesystem::create_hard_link(folder / "book.txt", folder / "other.txt");
+  FailingFileOperations files(Step::cut_back, 1, EIO);
+  files.keeps_failing = true;
+  Session session(SessionOptions{.files = &files});
+  fill_table(session.table(), {{"Ann", "Hill", 1}});
+  session.press("8y");
+  session.type((folder / "book.txt").string());
+  session.type("a");
+  EXPECT_EQ(session.row_text(14), kWriteError);
+  EXPECT_EQ(session.row_text(15),
+            "Its old bytes could not be put back: the file may hold part of the new records");
+  EXPECT_NE(read_bytes(folder / "book.txt"), kOldFile);
+  session.press("k");
+  EXPECT_EQ(session.row_text(4), "[0] -- Introduction");
+}
+
+// A book of a terabyte, sparse, is refused before any of it is read or copied, and says why.
+TEST(SaveFaults, ABookBeyondTheSizeLimitIsNotSavedOntoAndSaysWhy) {
+  TempFolder folder;
+  const std::filesystem::path path = folder / "book.txt";
+  write_bytes(path, kOldFile);
+  ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 40), 0);
+  for (const char* mode : {"a", "w"}) {
+    Session session;
+    fill_table(session.table(), {{"Ann", "Hill", 1}});
+    session.press("8y");
+    session.type(path.string());
+    session.type(mode);
+    EXPECT_EQ(session.row_text(14), kOpenError) << mode;
+    EXPECT_EQ(session.row_text(15),
+              "The file is larger than 64 MiB, more than a database file holds")
+        << mode;
+    EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{1} << 40) << mode;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"book.txt"}) << mode;
+  }
 }
 
 }  // namespace
