@@ -42,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const OutsideCard& card : state.outside) {
     require(is_card_file_name(card.file) && files.insert(card.file).second);
   }
+  std::set<std::string> skipped;
+  for (const SkippedFile& file : state.skipped) {
+    require(is_card_file_name(file.file) && skipped.insert(file.file).second && !file.why.empty());
+  }
   const std::string written = format_sync_state(state);
   for (const char byte : written) {
     require(byte == '\n' || (byte >= ' ' && byte <= '~'));

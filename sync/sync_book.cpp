@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -93,13 +94,22 @@ class BookSync {
     SyncState last = state_;
     last.folder = folder_in_state_;
     SyncPlan plan = merge_book_and_folder(last, book_, cards_, random_uid, options_.winner);
+    // Remembered, so that the same file skipped for the same reason is said again but is news
+    // only once.
+    for (const SkippedCard& card : skipped_) {
+      plan.state.skipped.push_back(SkippedFile{card.name, card.why});
+    }
     if (!no_mass_removal(plan) || !no_mass_edit(plan) || !write(plan)) {
       return failed();
     }
     SyncResult result;
-    result.status = skipped_.empty() ? SyncStatus::agreed : SyncStatus::reported;
+    result.status = SyncStatus::agreed;
     for (const SkippedCard& card : skipped_) {
       result.lines.push_back(SyncLine{shown_card(card.name) + ": ", card.why + "; skipped"});
+      if (std::find(state_.skipped.begin(), state_.skipped.end(),
+                    SkippedFile{card.name, card.why}) == state_.skipped.end()) {
+        result.status = SyncStatus::reported;
+      }
     }
     for (const SyncNote& note : plan.notes) {
       result.lines.push_back(

@@ -17,7 +17,8 @@ constexpr std::string_view kFirstLine = "addressbook sync state 1";
 constexpr std::string_view kFormatName = "addressbook sync state ";
 constexpr std::string_view kEmptyField = "-";
 constexpr std::size_t kHashDigits = 40;
-constexpr std::size_t kMostFields = 8;  // of a record line
+constexpr std::size_t kMostFields = 8;      // of a record line
+constexpr std::size_t kMostWhyBytes = 200;  // of why a file was skipped
 
 bool written_as_it_is(char byte) {
   return byte >= '!' && byte <= '~' && byte != '%';
@@ -168,8 +169,10 @@ class StateParser {
       record(values);
     } else if (fields.front() == "outside") {
       outside(values);
+    } else if (fields.front() == "skipped") {
+      skipped(values);
     } else {
-      problem_ = "neither a record nor a card outside the book";
+      problem_ = "neither a record, a card outside the book nor a file skipped";
     }
   }
 
@@ -229,6 +232,20 @@ class StateParser {
     }
   }
 
+  void skipped(const std::vector<std::string>& values) {
+    if (values.size() != 2) {
+      problem_ = "a line of a file skipped needs 3 fields";
+    } else if (!is_card_file_name(values[0])) {
+      problem_ = "not the name of a card file";
+    } else if (!skipped_.insert(values[0]).second) {
+      problem_ = "a file skipped named a second time";
+    } else if (values[1].empty() || values[1].size() > kMostWhyBytes) {
+      problem_ = "no reason a file was skipped";
+    } else {
+      state_->skipped.push_back(SkippedFile{values[0], values[1]});
+    }
+  }
+
   bool card_file(const std::string& name) {
     if (!is_card_file_name(name)) {
       problem_ = "not the name of a card file";
@@ -253,6 +270,7 @@ class StateParser {
   std::size_t line_number_ = 0;
   std::string problem_;
   std::set<std::string> files_;
+  std::set<std::string> skipped_;
 };
 
 }  // namespace
@@ -279,6 +297,12 @@ std::string format_sync_state(const SyncState& state) {
     text.append("outside");
     append_field(text, card.file);
     append_field(text, card.card_hash);
+    text.push_back('\n');
+  }
+  for (const SkippedFile& file : state.skipped) {
+    text.append("skipped");
+    append_field(text, file.file);
+    append_field(text, file.why);
     text.push_back('\n');
   }
   return text;

@@ -73,7 +73,7 @@ TEST(CardEntry, EveryRecordIsPairedWithItsOwnCardWithoutAState) {
     folder.push_back(
         FolderCard{uid + ".vcf", hex_of(sha1(card)), uid, entry_of_card(contacts[0]), ""});
   }
-  const SyncPlan plan = merge_book_and_folder(SyncState{"cards", {}, {}}, book, folder,
+  const SyncPlan plan = merge_book_and_folder(SyncState{"cards", {}, {}, {}}, book, folder,
                                               [] { return std::string("new"); });
   EXPECT_EQ(plan.book, book);
   EXPECT_TRUE(plan.writes.empty());

@@ -47,7 +47,7 @@ SyncedRecord synced(const BookRecord& record, const std::string& file, int versi
 }
 
 SyncState state_of(std::vector<SyncedRecord> records, std::vector<OutsideCard> outside = {}) {
-  return SyncState{"/home/ann/.contacts/book", std::move(records), std::move(outside)};
+  return SyncState{"/home/ann/.contacts/book", std::move(records), std::move(outside), {}};
 }
 
 struct MergeCase {

@@ -687,18 +687,32 @@ TEST_F(SyncBook, AFileSwappedInJustBeforeItIsReadIsNotTrusted) {
 
 // A link in the folder could bring a file of the user's that others may not read into the book,
 // and on to everyone who reads the book: it is skipped and told of, as any file but a regular one.
+// Said at every sync, but news only the first time, and again when it is skipped for another
+// reason.
 TEST_F(SyncBook, ACardThatIsALinkIsSkippedAndToldOf) {
   write_bytes(book_, "Ann\tHill\t1\r\n");
   ASSERT_EQ(sync().status, SyncStatus::agreed);
   write_bytes(folder_ / "private.vcf", kPhoneCard);
   fs::create_symlink(folder_ / "private.vcf", cards_ / "leak.vcf");
+  const std::vector<std::string> told{
+      (cards_ / "leak.vcf").string() + ": is a symbolic link, not a card file; skipped",
+      kSummaryOfNothing};
   const SyncResult result = sync();
   EXPECT_EQ(result.status, SyncStatus::reported);
-  EXPECT_EQ(said(result),
-            (std::vector<std::string>{
-                (cards_ / "leak.vcf").string() + ": is a symbolic link, not a card file; skipped",
-                kSummaryOfNothing}));
+  EXPECT_EQ(said(result), told);
   EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\n");
+  const Snapshot before = snapshot(folder_.path());
+  const SyncResult again = sync();
+  EXPECT_EQ(again.status, SyncStatus::agreed);
+  EXPECT_EQ(said(again), told);
+  EXPECT_EQ(snapshot(folder_.path()), before);
+  fs::remove(cards_ / "leak.vcf");
+  fs::create_directory(cards_ / "leak.vcf");
+  const SyncResult other = sync();
+  EXPECT_EQ(other.status, SyncStatus::reported);
+  EXPECT_EQ(said(other), (std::vector<std::string>{
+                             (cards_ / "leak.vcf").string() + ": is not a regular file; skipped",
+                             kSummaryOfNothing}));
 }
 
 // A sync that could not save its book would leave the folder changed for nothing.

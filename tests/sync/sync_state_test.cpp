@@ -23,6 +23,7 @@ SyncState sample_state() {
   // Its card could not be read at the last sync.
   state.records.push_back({{"Bob", "Dale", 2}, "b", "b.vcf", kHash, kOtherHash});
   state.outside.push_back({"z.vcf", kOtherHash});
+  state.skipped.push_back({"link.vcf", "is a symbolic link, not a card file"});
   return state;
 }
 
@@ -45,7 +46,9 @@ TEST(SyncState, WrittenStateReadsBackAsItWas) {
                 kHash + " Bob Dale 2 " + kOtherHash +
                 "\n"
                 "outside z.vcf " +
-                kOtherHash + "\n");
+                kOtherHash +
+                "\n"
+                "skipped link.vcf is%20a%20symbolic%20link,%20not%20a%20card%20file\n");
   const StateRead read = parse_sync_state(text);
   ASSERT_TRUE(read.state) << read.line << ": " << read.problem;
   EXPECT_EQ(*read.state, state);
@@ -111,7 +114,12 @@ TEST(SyncState, DamagedStatesNameTheLineAndWhatIsWrong) {
        "field 5 is not written as a field is"},
       {kHeader + record + "1\noutside x.vcf " + kHash + "\n", 4, "a card file named a second time"},
       {kHeader + "outside x.vcf\n", 3, "a line of a card outside the book needs 3 fields"},
-      {kHeader + "card x.vcf " + kHash + "\n", 3, "neither a record nor a card outside the book"},
+      {kHeader + "card x.vcf " + kHash + "\n", 3,
+       "neither a record, a card outside the book nor a file skipped"},
+      {kHeader + "skipped x.vcf\n", 3, "a line of a file skipped needs 3 fields"},
+      {kHeader + "skipped x.txt why\n", 3, "not the name of a card file"},
+      {kHeader + "skipped x.vcf why\nskipped x.vcf why\n", 4, "a file skipped named a second time"},
+      {kHeader + "skipped x.vcf -\n", 3, "no reason a file was skipped"},
       {kHeader + full_book, 103, "more records than a book holds"},
   };
   for (const Case& c : cases) {

@@ -33,6 +33,15 @@ struct OutsideCard {
   friend bool operator==(const OutsideCard&, const OutsideCard&) = default;
 };
 
+// A file with a card file's name that the last sync skipped (a link, a file of another kind),
+// and why: said again at the next sync, but no longer news.
+struct SkippedFile {
+  std::string file;
+  std::string why;
+
+  friend bool operator==(const SkippedFile&, const SkippedFile&) = default;
+};
+
 // What the last sync of a book left behind, the base of the next one's merge.
 struct SyncState {
   std::string folder;  // the folder of cards, relative to the database's own folder (both with
@@ -40,13 +49,14 @@ struct SyncState {
                        // first sync
   std::vector<SyncedRecord> records;  // in the book's order
   std::vector<OutsideCard> outside;
+  std::vector<SkippedFile> skipped;
 
   friend bool operator==(const SyncState&, const SyncState&) = default;
 };
 
 // The state as its file holds it: a first line naming the format and its version, the folder,
 // then one line per record (with the digest of a card it could not read as an eighth field)
-// and one per card outside the book, fields between single blanks,
+// and one per card outside the book and per file skipped, fields between single blanks,
 // each field's bytes outside '!' to '~' and '%' itself written as %XX, an empty one as "-".
 std::string format_sync_state(const SyncState& state);
 
