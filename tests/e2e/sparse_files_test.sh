@@ -1,7 +1,8 @@
 # shellcheck shell=bash source=tests/e2e/scripted_lib.sh
-# Sparse files that claim 1 TiB as the book, an import's contacts, the sync's state file, the
-# book a cut sync left and a card: each is refused at once with words, in bounded memory, and
-# nothing is lost: the sparse file stays as it was and the typed entries can still be saved.
+# Sparse files that claim 1 TiB as the book, the file key 7 loads or export reads, an import's
+# contacts, the sync's state file, the book a cut sync left and a card: each is refused at
+# once with words, in bounded memory, and nothing is lost: the sparse file stays as it was and
+# the typed entries can still be saved.
 # Each case is a test of its own (`bash sparse_files_test.sh PROGRAM [CASE]`).
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -70,6 +71,25 @@ case_save() {
       sc_fail "$answer: the typed entry was lost: $(cat -A saved.txt 2>&1)"
     expect_sparse big.txt
   done
+}
+
+# Key 7 on the sparse book: refused with the message and its reason, and the table loaded
+# before stays; an export of it says why and ends with status 2.
+case_load() {
+  sparse big.txt
+  printf '7small.txt\nx7big.txt\nx8ysaved.txt\nw\n' >keys
+  bounded keys "$SC_BINARY"
+  sc_expect_status 0
+  grep -q "There was an error reading your database file!" "$SC_OUT" ||
+    sc_fail "a load of a 1 TiB book was not refused"
+  grep -q "The file is larger than 64 MiB, more than a database file holds" "$SC_OUT" ||
+    sc_fail "a load of a 1 TiB book did not say why"
+  cmp -s small.txt saved.txt || sc_fail "the table loaded before changed: $(cat -A saved.txt 2>&1)"
+  bounded /dev/null "$SC_BINARY" export big.txt
+  sc_expect_status 2
+  grep -q "big.txt: is larger than 64 MiB, more than a database file holds" "$SC_ERR" ||
+    sc_fail "an export of a 1 TiB book did not say why: $(cat "$SC_ERR")"
+  expect_sparse big.txt
 }
 
 # An import onto the sparse book, and of sparse files of contacts: status 2, with the reason.
