@@ -9,6 +9,7 @@
 #include "dbfile/database_path.h"
 #include "dbfile/record_format.h"
 #include "files/held_signals.h"
+#include "files/new_file.h"
 
 namespace addressbook {
 
@@ -59,30 +60,20 @@ using Filling = std::function<std::error_code(FileOperations&, SaveFile&, bool& 
 // missing target was made by another program meanwhile.
 SaveResult write_replacement(FileOperations& files, const SaveTarget& target, const Filling& fill,
                              bool& made_meanwhile) {
-  SaveFile f1;
-  if (const std::error_code error = files.open(target, OpenPurpose::replacement, f1)) {
-    return failed(SaveOutcome::not_opened, error);
-  }
-  bool read_failed = false;
-  std::error_code error = fill(files, f1, read_failed);
-  if (!error) {
-    error = files.flush_to_disk(f1);
-  }
-  // The handle goes whatever happened before.
-  if (const std::error_code closed = files.close(f1); !error) {
-    error = closed;
-  }
   const bool exists = target.kind == SaveTarget::Kind::regular_file;
-  if (!error) {
-    error = files.rename(f1.path, target.path, exists);
-    made_meanwhile = !exists && error == std::errc::file_exists;
-  }
+  bool read_failed = false;
+  NewFileStep failed_at = NewFileStep::make;
+  const std::error_code error = write_new_contents(
+      files, target, exists, [&](SaveFile& file) { return fill(files, file, read_failed); },
+      failed_at);
   if (!error) {
     files.flush_folder(folder_of(target.path));
     return {};
   }
-  files.remove(f1.path);
-  return failed(read_failed ? SaveOutcome::not_opened : SaveOutcome::not_written, error);
+  made_meanwhile = !exists && failed_at == NewFileStep::rename && error == std::errc::file_exists;
+  return failed(failed_at == NewFileStep::make || read_failed ? SaveOutcome::not_opened
+                                                              : SaveOutcome::not_written,
+                error);
 }
 
 // The target written where it stands. old holds its bytes when they could be read.

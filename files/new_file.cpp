@@ -14,12 +14,24 @@ namespace {
 
 std::error_code write_whole(FileOperations& files, const std::filesystem::path& path,
                             std::string_view bytes, bool may_replace) {
+  NewFileStep failed_at = NewFileStep::make;
+  return write_new_contents(
+      files, SaveTarget{path, SaveTarget::Kind::missing}, may_replace,
+      [&](SaveFile& file) { return files.write(file, 0, bytes); }, failed_at);
+}
+
+}  // namespace
+
+std::error_code write_new_contents(FileOperations& files, const SaveTarget& target,
+                                   bool may_replace, const FillNewFile& fill,
+                                   NewFileStep& failed_at) {
   SaveFile file;
-  if (const std::error_code error =
-          files.open(SaveTarget{path, SaveTarget::Kind::missing}, OpenPurpose::replacement, file)) {
+  failed_at = NewFileStep::make;
+  if (const std::error_code error = files.open(target, OpenPurpose::replacement, file)) {
     return error;
   }
-  std::error_code error = files.write(file, 0, bytes);
+  failed_at = NewFileStep::fill;
+  std::error_code error = fill(file);
   if (!error) {
     error = files.flush_to_disk(file);
   }
@@ -28,15 +40,14 @@ std::error_code write_whole(FileOperations& files, const std::filesystem::path& 
     error = closed;
   }
   if (!error) {
-    error = files.rename(file.path, path, may_replace);
+    failed_at = NewFileStep::rename;
+    error = files.rename(file.path, target.path, may_replace);
   }
   if (error) {
     files.remove(file.path);
   }
   return error;
 }
-
-}  // namespace
 
 std::error_code write_new_file(FileOperations& files, const std::filesystem::path& path,
                                std::string_view bytes) {

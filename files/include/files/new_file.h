@@ -4,12 +4,27 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <system_error>
 
 #include "files/file_operations.h"
 
 namespace addressbook {
+
+// The step of write_new_contents that failed.
+enum class NewFileStep { make, fill, rename };
+
+// Writes a new file's contents from its start.
+using FillNewFile = std::function<std::error_code(SaveFile&)>;
+
+// A new file made beside target.path (OpenPurpose::replacement: it gets an existing target's
+// identity), filled by fill, flushed to the disk and renamed to target.path, over a file there
+// only when may_replace (else file_exists). Unless it succeeds, the new file is removed and
+// failed_at tells which step failed. The folder is not flushed.
+std::error_code write_new_contents(FileOperations& files, const SaveTarget& target,
+                                   bool may_replace, const FillNewFile& fill,
+                                   NewFileStep& failed_at);
 
 // A new file at path holding bytes, all or nothing: written under a name no reader lists,
 // flushed to the disk, then given its name unless that is taken (file_exists), so a reader
