@@ -173,6 +173,7 @@ class Merge {
         // said, but no longer ask for the user.
         note(card->file, card->problem + "; its record stays as it was",
              synced.unread_hash != card->hash);
+        ++plan_.counts.unreadable;
         kept.unread_hash = card->hash;
         synced_[*row] = kept;
       } else {
@@ -192,6 +193,7 @@ class Merge {
            synced.unread_hash != card->hash);
       // Kept as a card outside the book, said again but no longer news.
       plan_.state.outside.push_back(OutsideCard{card->file, card->hash});
+      ++plan_.counts.unreadable;
     } else {
       returning_.push_back(card);
     }
@@ -408,6 +410,7 @@ class Merge {
         const bool known = waited != last_.outside.end() && waited->card_hash == card.hash;
         note(card.file, card.problem + "; it stays in the folder, not in the book", !known);
         plan_.state.outside.push_back(OutsideCard{card.file, card.hash});
+        ++plan_.counts.unreadable;
       } else if (room > 0) {
         --room;
         rows_.push_back(card.entry->record);

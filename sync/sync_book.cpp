@@ -72,6 +72,8 @@ std::string summary_of(const SyncPlan& plan, const fs::path& removed_cards) {
          std::to_string(counts.cards_removed) + " removed; " +
          plural(counts.conflicts, "conflict", "conflicts") + "; " +
          plural(counts.outside, "card", "cards") + " outside the book" +
+         (counts.unreadable > 0 ? "; " + plural(counts.unreadable, "card", "cards") + " unreadable"
+                                : "") +
          (kept ? "; what was removed or changed is kept in " + removed_cards.string() : "");
 }
 

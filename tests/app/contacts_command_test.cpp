@@ -601,7 +601,7 @@ TEST_F(ContactsCommand, SyncStatusSaysWhetherSidesAgreeOrSomethingWasSaid) {
                             ": line 1: not a vCard: expected BEGIN:VCARD; it stays in the folder, "
                             "not in the book\naddressbook: 0 records added, 0 removed, 0 "
                             "replaced; 0 cards written, 0 removed; 0 conflicts; 0 cards outside "
-                            "the book\n");
+                            "the book; 1 card unreadable\n");
   const Outcome failed = run({"sync", path("book.txt"), path("book.txt")});
   EXPECT_EQ(failed.status, kStatusUsageOrFile);
   EXPECT_EQ(read_bytes(folder_ / "book.txt"), kTwoEntryExample);

@@ -133,8 +133,9 @@ case_card_spoilt_on_the_server() {
     sc_fail "$DAV_STEP: $(cat "$DAV_OUT")"
   expect_book $'Ann\tHill\t5551234' $'Bob\tDale\t5559876'
   dav_expect_quiet_round "a card spoilt on the server: the next round"
-  grep -q 'no name, no address and no phone; its record stays as it was' "$DAV_OUT" ||
-    sc_fail "$DAV_STEP: the card is no longer said: $(cat "$DAV_OUT")"
+  grep -q 'no name, no address and no phone; its record stays as it was' "$DAV_OUT" &&
+    grep -q '; 0 cards outside the book; 1 card unreadable$' "$DAV_OUT" ||
+    sc_fail "$DAV_STEP: the card is no longer said and counted: $(cat "$DAV_OUT")"
 
   dav_step "the card mended on the server"
   sed 's/^FN:\r$/FN:Bob\r/; s/^END:VCARD\r$/TEL:5550000\r\nEND:VCARD\r/' \

@@ -67,8 +67,9 @@ struct MergeCase {
 };
 
 SyncCounts counts(int added, int removed, int replaced, int written, int cards_removed,
-                  int conflicts = 0, int outside = 0) {
-  return SyncCounts{added, removed, replaced, written, cards_removed, conflicts, outside};
+                  int conflicts = 0, int outside = 0, int unreadable = 0) {
+  return SyncCounts{added,         removed,   replaced, written,
+                    cards_removed, conflicts, outside,  unreadable};
 }
 
 // UIDs as a counter gives them, so the cards written are known.
@@ -340,7 +341,7 @@ const MergeCase kCases[] = {
      {kAnn, kBob},
      {},
      {},
-     counts(0, 0, 0, 0, 0),
+     counts(0, 0, 0, 0, 0, 0, 0, 1),
      {{kAnn, "a.vcf"}, {kBob, "b.vcf"}},
      {"bad.vcf"},
      {{"bad.vcf", "holds no card; it stays in the folder, not in the book"}}},
@@ -351,7 +352,7 @@ const MergeCase kCases[] = {
      {kAnn},
      {},
      {},
-     counts(0, 0, 0, 0, 0),
+     counts(0, 0, 0, 0, 0, 0, 0, 1),
      {{kAnn, "a.vcf"}},
      {"bad.vcf"},
      {{"bad.vcf", "holds no card; it stays in the folder, not in the book", false}}},
@@ -362,7 +363,7 @@ const MergeCase kCases[] = {
      {kAnn},
      {},
      {},
-     counts(0, 0, 0, 0, 0),
+     counts(0, 0, 0, 0, 0, 0, 0, 1),
      {{kAnn, "a.vcf"}},
      {"bad.vcf"},
      {{"bad.vcf", "holds no card; it stays in the folder, not in the book"}}},
@@ -373,7 +374,7 @@ const MergeCase kCases[] = {
      {kAnn, kBob},
      {},
      {},
-     counts(0, 0, 0, 0, 0),
+     counts(0, 0, 0, 0, 0, 0, 0, 1),
      {{kAnn, "a.vcf"}, {kBob, "b.vcf"}},
      {},
      {{"b.vcf", "holds no card; its record stays as it was"}}},
@@ -489,7 +490,7 @@ const MergeCase kCases[] = {
      {kAnn, kBob},
      {},
      {},
-     counts(0, 0, 0, 0, 0),
+     counts(0, 0, 0, 0, 0, 0, 0, 1),
      {{kAnn, "a.vcf"}, {kBob, "b.vcf"}},
      {},
      {{"b.vcf", "holds no card; its record stays as it was", false}}},
@@ -501,7 +502,7 @@ const MergeCase kCases[] = {
      {kAnn, kBob},
      {},
      {},
-     counts(0, 0, 0, 0, 0),
+     counts(0, 0, 0, 0, 0, 0, 0, 1),
      {{kAnn, "a.vcf"}, {kBob, "b.vcf"}},
      {},
      {{"b.vcf", "holds no card; its record stays as it was"}}},
@@ -512,7 +513,7 @@ const MergeCase kCases[] = {
      {kAnn},
      {},
      {},
-     counts(0, 0, 0, 0, 0),
+     counts(0, 0, 0, 0, 0, 0, 0, 1),
      {{kAnn, "a.vcf"}},
      {"b.vcf"},
      {{"b.vcf",
@@ -525,7 +526,7 @@ const MergeCase kCases[] = {
      {kAnn, kBobMoved},
      {},
      {},
-     counts(0, 0, 0, 0, 0),
+     counts(0, 0, 0, 0, 0, 0, 0, 1),
      {{kAnn, "a.vcf"}, {kBob, "b.vcf"}},
      {},
      {{"b.vcf", "holds no card; its record stays as it was"}}},

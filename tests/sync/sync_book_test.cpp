@@ -374,7 +374,7 @@ TEST_F(SyncBook, ACardThatStaysUnreadableIsNewsOnlyOnce) {
     // Said every time all the same, and counted nowhere as written.
     ASSERT_EQ(result.lines.size(), 2U) << step.what;
     EXPECT_TRUE(said(result)[0].starts_with((cards_ / bob).string() + ": ")) << step.what;
-    EXPECT_EQ(said(result)[1], kSummaryOfNothing) << step.what;
+    EXPECT_EQ(said(result)[1], kSummaryOfNothing + "; 1 card unreadable") << step.what;
   }
   EXPECT_EQ(read_bytes(cards_ / bob), "still not a card\r\n");
   EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\n");

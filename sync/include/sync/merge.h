@@ -53,7 +53,8 @@ struct SyncCounts {
   int cards_written = 0;
   int cards_removed = 0;
   int conflicts = 0;
-  int outside = 0;  // cards the book has no room for
+  int outside = 0;     // cards the book has no room for
+  int unreadable = 0;  // cards that cannot be read, new or not
 
   friend bool operator==(const SyncCounts&, const SyncCounts&) = default;
 };
