@@ -23,7 +23,9 @@ int export_contacts(const ExportArguments& arguments, CommandStreams streams) {
     return kStatusUsageOrFile;
   }
   if (!load.opened) {
-    say(streams.err, database + ": cannot open the database file");
+    const std::error_code why = load.why_not_opened;
+    say(streams.err, database + ": cannot open the database file" +
+                         (why ? " (" + why.message() + ")" : std::string()));
     return kStatusUsageOrFile;
   }
   if (load.read_failed) {

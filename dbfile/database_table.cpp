@@ -43,6 +43,7 @@ TableLoad load_table(std::string_view path, EntryTable& table) {
   std::optional<DatabaseReader> f1 = DatabaseReader::open(path, kRecordsToRead, refused);
   if (!f1) {
     load.too_large = refused == std::errc::file_too_large;
+    load.why_not_opened = refused;
     return load;
   }
   load.opened = true;

@@ -147,7 +147,7 @@ class BookSync {
       return fail(database_ +
                   (error == std::errc::operation_would_block
                        ? ": another program is saving there"
-                       : ": cannot open the database file's folder") +
+                       : ": cannot open the database file (" + error.message() + ")") +
                   std::string(kNothingWritten));
     }
     book_target_ = turn_.book();

@@ -238,6 +238,8 @@ TEST_F(ContactsCommand, ExportReportsRecordsTheLoaderWouldNotTake) {
   const Outcome missing = run({"export", path("absent.txt")});
   EXPECT_EQ(missing.status, kStatusUsageOrFile);
   EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "addressbook: " + path("absent.txt") +
+                             ": cannot open the database file (No such file or directory)\n");
 }
 
 TEST_F(ContactsCommand, UsageErrorsSayHowAndDoNothing) {

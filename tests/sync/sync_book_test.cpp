@@ -731,6 +731,22 @@ TEST_F(SyncBook, ABookTheUserCannotWriteStopsTheSyncBeforeAnyCard) {
   EXPECT_FALSE(fs::exists(state_));
 }
 
+// A book whose turn cannot be had, as when another user planted it, is named with the
+// system's reason before anything is written.
+TEST_F(SyncBook, ABookWhoseTurnCannotBeHadSaysWhy) {
+  write_bytes(book_, kBook);
+  for (const Step step : {Step::inspect, Step::lock}) {
+    FailingFileOperations failing(step, 1, EACCES);
+    const SyncResult result = sync_book(failing, book_.string(), cards_.string());
+    EXPECT_EQ(result.status, SyncStatus::failed) << name_of(step);
+    EXPECT_EQ(said(result),
+              std::vector<std::string>{book_.string() + ": cannot open the database file "
+                                                        "(Permission denied); nothing was written"})
+        << name_of(step);
+    EXPECT_FALSE(fs::exists(cards_)) << name_of(step);
+  }
+}
+
 // Cards, the book and the state all go through the one seam: a fault at any of their steps
 // leaves no part of a file behind, the book as it was, and the next sync carries on.
 TEST_F(SyncBook, AFaultAtAnyStepLeavesNoPartAndTheNextSyncCarriesOn) {
