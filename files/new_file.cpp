@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 namespace addressbook {
 
@@ -61,7 +63,8 @@ std::error_code write_file_over(FileOperations& files, const std::filesystem::pa
 
 std::error_code open_of_kind(const std::filesystem::path& path, int flags, mode_t kind,
                              UniqueFd& handle, struct stat& facts) {
-  UniqueFd opened(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY));
+  const PathAt at = path_at(path);
+  UniqueFd opened(::openat(at.folder, at.name, flags | O_CLOEXEC | O_NOCTTY));
   if (!opened.is_open() || ::fstat(opened.get(), &facts) != 0) {
     return {errno, std::generic_category()};
   }
@@ -120,6 +123,27 @@ std::filesystem::path path_through(const UniqueFd& handle, const std::filesystem
     return through;
   }
   return path;
+}
+
+PathAt path_at(const std::filesystem::path& path) {
+  constexpr std::string_view kThrough = "/proc/self/fd/";
+  const std::string_view text = path.native();
+  const PathAt whole{AT_FDCWD, path.c_str()};
+  if (!text.starts_with(kThrough) || text.size() == kThrough.size() ||
+      text[kThrough.size()] == '0') {
+    return whole;
+  }
+  const char* const last = text.data() + text.size();
+  int handle = -1;
+  const auto [end, error] = std::from_chars(text.data() + kThrough.size(), last, handle);
+  if (error != std::errc() || handle < 0 || end == last || *end != '/') {
+    return whole;
+  }
+  const std::string_view name(end + 1, static_cast<std::size_t>(last - end - 1));
+  if (name.empty() || name.find('/') != std::string_view::npos) {
+    return whole;
+  }
+  return {handle, name.data()};
 }
 
 }  // namespace addressbook

@@ -275,7 +275,8 @@ std::error_code PosixFileOperations::inspect(const fs::path& path, SaveTarget& t
   fs::path current = path;
   for (int hop = 0;; ++hop) {
     struct stat facts {};
-    if (::lstat(current.c_str(), &facts) != 0) {
+    const PathAt at = path_at(current);
+    if (::fstatat(at.folder, at.name, &facts, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) {
         return last_error();
       }

@@ -100,6 +100,32 @@ TEST_F(CardFolderTest, ReadGivesTheDigestOfTheWholeFileAndItsOneCard) {
   EXPECT_EQ(folder.read("missing.vcf", card), std::errc::no_such_file_or_directory);
 }
 
+// The folder is the one opened, whatever is put at its path later, and a card that became a
+// link since it was listed is not followed.
+TEST_F(CardFolderTest, ReadsStayInTheFolderOpenedAndFollowNoLink) {
+  fs::create_directory(folder_ / "cards");
+  write_bytes(folder_ / "cards" / "ann.vcf", kCard);
+  write_bytes(folder_ / "elsewhere.vcf", kCard + kCard);
+  std::error_code error;
+  std::optional<CardFolder> folder = CardFolder::open(files_, folder_ / "cards", error);
+  ASSERT_TRUE(folder) << error.message();
+  fs::rename(folder_ / "cards", folder_ / "moved");
+  fs::create_directory(folder_ / "cards");
+  write_bytes(folder_ / "cards" / "ann.vcf", "planted");
+  CardFile card;
+  ASSERT_FALSE(folder->read("ann.vcf", card));
+  EXPECT_EQ(card.hash, hex_of(sha1(kCard)));
+  fs::remove(folder_ / "moved" / "ann.vcf");
+  fs::create_symlink(folder_ / "elsewhere.vcf", folder_ / "moved" / "ann.vcf");
+  EXPECT_EQ(folder->read("ann.vcf", card), std::errc::too_many_symbolic_link_levels);
+  std::vector<std::string> names;
+  std::vector<SkippedCard> skipped;
+  ASSERT_FALSE(folder->card_names(names, skipped));
+  EXPECT_TRUE(names.empty());
+  ASSERT_EQ(skipped.size(), 1U);
+  EXPECT_EQ(skipped[0].why, "is a symbolic link, not a card file");
+}
+
 TEST_F(CardFolderTest, ANewCardAppearsWholeUnderItsNameOnlyForTheUser) {
   const CardFolder folder = open();
   ASSERT_FALSE(folder.write_new("ann-1.vcf", kCard));

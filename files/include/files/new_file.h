@@ -66,4 +66,14 @@ std::error_code open_own_folder(const std::filesystem::path& path, UniqueFd& han
 // meanwhile; the path itself where the system offers no such way.
 std::filesystem::path path_through(const UniqueFd& handle, const std::filesystem::path& path);
 
+// Where a path that path_through made leads: the open folder's handle and the name in it, so
+// that a lookup is made against the handle itself, the same file without the system walking
+// /proc again for every card of a folder. Any other path: AT_FDCWD and the whole path. The
+// name points into path, which must outlive it.
+struct PathAt {
+  int folder;
+  const char* name;
+};
+PathAt path_at(const std::filesystem::path& path);
+
 }  // namespace addressbook
