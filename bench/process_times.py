@@ -2,7 +2,7 @@
 """Whole-process times of several commands, run in turn, so that a busy machine weighs on all.
 
     python3 bench/process_times.py [--runs N] [--prepare LABEL=SHELL]... [--input LABEL=FILE]...
-        [--ratio LABEL:BASE]... LABEL 'COMMAND' [LABEL 'COMMAND']...
+        [--ratio LABEL:BASE]... [--start LABEL=START]... LABEL 'COMMAND' [LABEL 'COMMAND']...
 
 Each round runs every command once, in the order given, so a burst of load elsewhere falls on
 all of them alike rather than on whichever ran during it. A COMMAND is split as a shell would
@@ -12,7 +12,9 @@ standard input (keys for scripted use, say).
 
 For each command: the minimum and the median wall time and the median CPU time (user + system)
 of the process, in microseconds. The minimum is the least disturbed figure on a loaded machine;
-the median shows the spread. --ratio LABEL:BASE prints LABEL's figures over BASE's.
+the median shows the spread. --ratio LABEL:BASE prints LABEL's figures over BASE's; where
+--start LABEL=START and --start BASE=START2 name commands that only start each program (such as
+--version), it prints the ratio of what is left once each start-up is taken off as well.
 """
 
 import argparse
@@ -59,6 +61,7 @@ def main():
     parser.add_argument("--prepare", action="append", default=[])
     parser.add_argument("--input", action="append", default=[])
     parser.add_argument("--ratio", action="append", default=[])
+    parser.add_argument("--start", action="append", default=[])
     parser.add_argument("cases", nargs=argparse.REMAINDER)
     options = parser.parse_args()
     cases = parse_cases(options.cases, options.prepare, options.input)
@@ -78,12 +81,22 @@ def main():
     for label in walls:
         print(f"  {label:{width}}  {min(walls[label]):9.0f} {statistics.median(walls[label]):12.0f}"
               f" {statistics.median(cpus[label]):11.0f}")
+    starts = dict(pair.partition("=")[::2] for pair in options.start)
+
+    def figures(label):
+        return (min(walls[label]), statistics.median(walls[label]), statistics.median(cpus[label]))
+
     for pair in options.ratio:
         label, _, base = pair.partition(":")
-        print(f"  {label} / {base}: min wall {min(walls[label]) / min(walls[base]):.2f}x,"
-              f" median wall {statistics.median(walls[label]) / statistics.median(walls[base]):.2f}x,"
-              f" median CPU {statistics.median(cpus[label]) / max(statistics.median(cpus[base]), 1):.2f}x")
-
+        top, bottom = figures(label), figures(base)
+        print(f"  {label} / {base}: min wall {top[0] / bottom[0]:.2f}x,"
+              f" median wall {top[1] / bottom[1]:.2f}x, median CPU {top[2] / max(bottom[2], 1):.2f}x")
+        if label in starts and base in starts:
+            top = [a - b for a, b in zip(top, figures(starts[label]))]
+            bottom = [a - b for a, b in zip(bottom, figures(starts[base]))]
+            print(f"    without start-up ({label} - {starts[label]}) / ({base} - {starts[base]}):"
+                  f" min wall {top[0] / bottom[0]:.2f}x, median wall {top[1] / bottom[1]:.2f}x,"
+                  f" median CPU {top[2] / bottom[2]:.2f}x")
 
 if __name__ == "__main__":
     main()

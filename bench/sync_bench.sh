@@ -40,7 +40,7 @@ cat_kb=$(peak_kb cat cards/*.vcf)
 echo "sync of 100 contacts, the whole process, beside cat of the folder (the floor of any reader"
 echo "of it) and beside the start-up alone (--version, and cat of nothing):"
 python3 "$bench/process_times.py" --runs "$runs" --prepare "changed=$restore_changed" \
-  --ratio unchanged:cat --ratio version:start \
+  --ratio unchanged:cat --ratio version:start --start unchanged=version --start cat=start \
   unchanged "$binary sync book.txt cards" \
   changed "$binary sync book.txt cards" \
   cat "cat $(echo cards/*.vcf)" \
