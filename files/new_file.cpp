@@ -114,6 +114,13 @@ std::error_code open_own_folder(const std::filesystem::path& path, UniqueFd& han
   return {};
 }
 
+std::error_code make_folder_private(const UniqueFd& handle) {
+  if (::fchmod(handle.get(), S_IRWXU) != 0) {
+    return {errno, std::generic_category()};
+  }
+  return {};
+}
+
 std::filesystem::path path_through(const UniqueFd& handle, const std::filesystem::path& path) {
   std::filesystem::path through = "/proc/self/fd/" + std::to_string(handle.get());
   struct stat opened {};

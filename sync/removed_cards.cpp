@@ -1,11 +1,8 @@
 #include "sync/removed_cards.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <ctime>
 #include <vector>
 
@@ -19,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
 
-constexpr mode_t kFolderMode = 0700;
 constexpr std::string_view kRemovedSuffix = ".removed";
 // "20261231T223000Z-": the time a card was removed, in UTC, before its name.
 constexpr std::size_t kStampLength = 17;
@@ -69,8 +65,8 @@ std::optional<RemovedCards> RemovedCards::open(FileOperations& files, const fs::
     // Another user's folder of that name could read or hold back what is kept there.
     error = open_own_folder(path, handle);
   }
-  if (!error && ::fchmod(handle.get(), kFolderMode) != 0) {
-    error = {errno, std::generic_category()};
+  if (!error) {
+    error = make_folder_private(handle);
   }
   if (error) {
     return std::nullopt;
@@ -123,9 +119,10 @@ void RemovedCards::forget_old(Clock::time_point now) const {
     return;
   }
   for (const std::string& name : names) {
-    struct stat facts {};
-    if (::fstatat(handle_.get(), name.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(facts.st_mode) || facts.st_uid != ::geteuid()) {
+    // Only what a sync of the user's kept there.
+    SaveTarget target;
+    if (files_.inspect(path_ / name, target) || target.linked ||
+        target.kind != SaveTarget::Kind::regular_file || target.owner != ::geteuid()) {
       continue;
     }
     const std::optional<Clock::time_point> removed = time_of(name);

@@ -62,6 +62,9 @@ std::error_code check_writable(const SaveTarget& target);
 // when it is not; the system's reason when it cannot be opened. handle then stays closed.
 std::error_code open_own_folder(const std::filesystem::path& path, UniqueFd& handle);
 
+// Makes the folder open at handle the user's alone (0700), whatever it let others do.
+std::error_code make_folder_private(const UniqueFd& handle);
+
 // A path that leads to the folder open at handle whatever happens to the folder's own path
 // meanwhile; the path itself where the system offers no such way.
 std::filesystem::path path_through(const UniqueFd& handle, const std::filesystem::path& path);
