@@ -16,8 +16,6 @@ namespace addressbook {
 
 namespace {
 
-// A logical line keeps its property name, its parameters and the kept part of its value.
-constexpr std::size_t kKeptLineBytes = 2 * kKeptValueBytes;
 constexpr int kNotPreferred = INT_MAX;
 
 char upper(char byte) {
@@ -45,29 +43,6 @@ std::vector<std::string_view> split_outside_quotes(std::string_view text, char s
   }
   parts.push_back(text.substr(start));
   return parts;
-}
-
-std::size_t colon_outside_quotes(std::string_view line) {
-  bool quoted = false;
-  for (std::size_t index = 0; index < line.size(); ++index) {
-    if (line[index] == '"') {
-      quoted = !quoted;
-    } else if (line[index] == ':' && !quoted) {
-      return index;
-    }
-  }
-  return std::string_view::npos;
-}
-
-// Whether a property's name and parameters, the text before its colon, name quoted-printable.
-bool names_quoted_printable(std::string_view head) {
-  constexpr std::string_view kMark = "QUOTED-PRINTABLE";
-  for (std::size_t index = 0; index + kMark.size() <= head.size(); ++index) {
-    if (same_words(head.substr(index, kMark.size()), kMark)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 std::string quoted_printable_decoded(std::string_view text) {
@@ -377,50 +352,31 @@ std::optional<ValueKind> kind_of_label(std::string_view label) {
 }  // namespace
 
 bool VcardReader::feed(std::string_view bytes) {
-  std::size_t position = 0;
-  while (position < bytes.size() && !failure_) {
-    if (after_carriage_return_) {
-      after_carriage_return_ = false;
-      if (bytes[position] == '\n') {
-        ++position;  // CR LF ends one line
-        continue;
-      }
-    }
-    if (at_line_start_) {
-      const char first = bytes[position];
-      at_line_start_ = false;
-      if (soft_break_) {
-        // The value carries on right here, blanks and all.
-        soft_break_ = false;
-      } else if (first == ' ' || first == '\t') {
-        ++position;  // a folded line: the blank only marks it
-        continue;
-      } else {
-        end_logical_line();
-        logical_line_ = line_;
-      }
-    }
-    const auto* end =
-        std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(position), bytes.end(),
-                     [](char byte) { return byte == '\n' || byte == '\r'; });
-    const auto stop = static_cast<std::size_t>(end - bytes.begin());
-    append(bytes.substr(position, stop - position));
-    position = stop;
-    if (end != bytes.end()) {
-      after_carriage_return_ = *end == '\r';
-      end_physical_line();
-      ++position;
-    }
+  if (failure_) {
+    return false;
   }
+  lines_.feed(bytes);
+  read_lines();
   return !failure_;
+}
+
+void VcardReader::read_lines() {
+  while (!failure_) {
+    const VcardLine* line = lines_.next();
+    if (line == nullptr) {
+      return;
+    }
+    process_line(*line);
+  }
 }
 
 bool VcardReader::finish() {
   if (failure_) {
     return false;
   }
-  end_logical_line();
-  if (depth_ > 0) {
+  lines_.finish();
+  read_lines();
+  if (!failure_ && depth_ > 0) {
     fail(card_.line, "the card that begins here has no END:VCARD");
   }
   return !failure_;
@@ -435,65 +391,15 @@ std::optional<Contact> VcardReader::take() {
   return contact;
 }
 
-void VcardReader::append(std::string_view bytes) {
-  if (bytes.empty()) {
-    return;
-  }
-  last_byte_ = bytes.back();
-  const std::size_t room = kKeptLineBytes - logical_.size();
-  if (bytes.size() > room) {
-    logical_cut_ = true;
-  }
-  logical_.append(bytes.substr(0, room));
-}
-
-void VcardReader::end_physical_line() {
-  ++line_;
-  at_line_start_ = true;
-  // A quoted-printable value that ends in "=" goes on at the start of the next line.
-  if (last_byte_ == '=' && value_is_quoted_printable()) {
-    if (!logical_.empty() && logical_.back() == '=') {
-      logical_.pop_back();
-    }
-    soft_break_ = true;
-  }
-  last_byte_ = '\0';
-}
-
-bool VcardReader::value_is_quoted_printable() {
-  for (; !quoted_printable_ && head_scanned_ < logical_.size(); ++head_scanned_) {
-    const char byte = logical_[head_scanned_];
-    if (byte == '"') {
-      head_in_quotes_ = !head_in_quotes_;
-    } else if (byte == ':' && !head_in_quotes_) {
-      quoted_printable_ =
-          names_quoted_printable(std::string_view(logical_).substr(0, head_scanned_));
-    }
-  }
-  return quoted_printable_.value_or(false);
-}
-
-void VcardReader::end_logical_line() {
-  if (!logical_.empty()) {
-    std::string_view line = logical_;
-    if (logical_line_ == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-      line.remove_prefix(kByteOrderMark.size());
-    }
-    process_line(line);
-  }
-  logical_.clear();
-  logical_cut_ = false;
-  head_scanned_ = 0;
-  head_in_quotes_ = false;
-  quoted_printable_.reset();
-}
-
-void VcardReader::process_line(std::string_view line) {
+void VcardReader::process_line(const VcardLine& logical) {
+  const std::string_view line = logical.text;
+  logical_line_ = logical.number;
+  logical_cut_ = logical.cut;
   if (without_blanks_around(line).empty()) {
     return;
   }
-  const std::size_t colon = colon_outside_quotes(line);
-  if (colon == std::string_view::npos) {
+  const std::optional<VcardProperty> read = property_of_line(line);
+  if (!read) {
     if (depth_ == 0) {
       fail(logical_line_, "not a vCard: expected BEGIN:VCARD");
     } else if (depth_ == 1) {
@@ -504,18 +410,8 @@ void VcardReader::process_line(std::string_view line) {
     }
     return;
   }
-  const std::string_view head = line.substr(0, colon);
-  const std::string_view value = line.substr(colon + 1);
-  const std::size_t first_parameter = head.find(';');
-  std::string_view name = without_blanks_around(head.substr(0, first_parameter));
-  std::string_view group;
-  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
-    group = name.substr(0, dot);
-    name.remove_prefix(dot + 1);
-  }
-  const std::string_view parameters = first_parameter == std::string_view::npos
-                                          ? std::string_view()
-                                          : head.substr(first_parameter + 1);
+  const std::string_view name = read->name;
+  const std::string_view value = read->value;
   if (depth_ == 0) {
     if (same_words(name, "BEGIN") && same_words(without_blanks_around(value), "VCARD")) {
       begin_card();
@@ -535,7 +431,7 @@ void VcardReader::process_line(std::string_view line) {
       end_card();
     }
   } else if (depth_ == 1) {
-    property(group, name, parameters, value);
+    property(read->group, name, read->parameters, value);
   }
 }
 

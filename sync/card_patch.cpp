@@ -5,6 +5,7 @@
 
 #include "exchange/blanks.h"
 #include "exchange/contact_entry.h"
+#include "exchange/vcard_lines.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
 #include "sync/card_entry.h"
@@ -45,73 +46,27 @@ std::string upper_case(std::string_view text) {
   return upper;
 }
 
-std::size_t colon_outside_quotes(std::string_view line) {
-  bool quoted = false;
-  for (std::size_t index = 0; index < line.size(); ++index) {
-    if (line[index] == '"') quoted = !quoted;
-    if (line[index] == ':' && !quoted) return index;
-  }
-  return std::string_view::npos;
-}
-
-// The end of the physical line that starts at position, its line end included.
-std::size_t end_of_physical_line(std::string_view card, std::size_t position) {
-  const std::size_t stop = card.find_first_of("\r\n", position);
-  if (stop == std::string_view::npos) return card.size();
-  if (card[stop] == '\r' && stop + 1 < card.size() && card[stop + 1] == '\n') return stop + 2;
-  return stop + 1;
-}
-
 std::string_view without_line_end(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   return line;
 }
 
-bool names_quoted_printable(std::string_view head) {
-  const std::string upper = upper_case(head);
-  return upper.find("QUOTED-PRINTABLE") != std::string::npos;
-}
-
+// The card's lines as the reader cuts them, each with the bytes it spans.
 std::vector<Line> logical_lines(std::string_view card) {
   std::vector<Line> lines;
   int depth = 0;
-  std::size_t position = 0;
-  while (position < card.size()) {
+  VcardLines splitter;
+  splitter.feed(card);
+  splitter.finish();
+  while (const VcardLine* read = splitter.next()) {
     Line line;
-    line.begin = position;
-    std::size_t end = end_of_physical_line(card, position);
-    line.text = std::string(without_line_end(card.substr(position, end - position)));
-    // A folded line goes on after a blank; a quoted-printable value after a soft break.
-    while (end < card.size()) {
-      const bool folded = card[end] == ' ' || card[end] == '\t';
-      const std::size_t colon = colon_outside_quotes(line.text);
-      const bool soft = !line.text.empty() && line.text.back() == '=' &&
-                        colon != std::string::npos &&
-                        names_quoted_printable(std::string_view(line.text).substr(0, colon));
-      if (!folded && !soft) break;
-      const std::size_t next = end_of_physical_line(card, end);
-      std::string_view more = without_line_end(card.substr(end, next - end));
-      if (folded) {
-        more.remove_prefix(1);
-      } else {
-        line.text.pop_back();
-      }
-      line.text.append(more);
-      end = next;
-    }
-    line.end = end;
-    position = end;
-    const std::size_t colon = colon_outside_quotes(line.text);
-    if (colon != std::string::npos) {
-      line.head = line.text.substr(0, colon);
-      std::string_view name = without_blanks_around(
-          std::string_view(line.head).substr(0, std::min(line.head.find(';'), line.head.size())));
-      if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
-        name.remove_prefix(dot + 1);
-      }
-      line.name = upper_case(name);
-      const std::string_view value =
-          without_blanks_around(std::string_view(line.text).substr(colon + 1));
+    line.begin = read->begin;
+    line.end = read->end;
+    line.text = std::string(read->text);
+    if (const std::optional<VcardProperty> property = property_of_line(line.text)) {
+      line.head = std::string(property->head);
+      line.name = upper_case(property->name);
+      const std::string_view value = without_blanks_around(property->value);
       // As the reader counts them: inside a card any BEGIN opens and any END closes.
       if (line.name == "BEGIN" && (depth > 0 || same_letters(value, "VCARD"))) {
         line.depth = ++depth;

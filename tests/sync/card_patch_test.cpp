@@ -8,6 +8,7 @@
 
 #include "exchange/vcard_reader.h"
 #include "sync/card_entry.h"
+#include "tests/exchange/line_samples.h"
 
 namespace addressbook {
 namespace {
@@ -188,6 +189,19 @@ TEST(CardPatch, ThePatchedCardReadsBackAsTheBooksRecord) {
                               c.fields.address ? c.record.address : read.address,
                               c.fields.phone ? c.record.phone : read.phone};
     EXPECT_EQ(read, expected) << c.what;
+  }
+}
+
+// The patcher cuts a card into lines as the reader does: only the address's line changes,
+// whatever the writer's line ends, folds and soft breaks.
+TEST(CardPatch, EachWritersLinesAreTheReadersLines) {
+  for (const LineSample& sample : line_samples()) {
+    const std::string card = joined(sample.lines);
+    BookRecord record = record_of(card);
+    record.address = "Sea Rd 1";
+    std::vector<std::string> lines = sample.lines;
+    lines[sample.address] = sample.address_patched;
+    EXPECT_EQ(patch_card(card, record, kAddress), joined(lines)) << sample.what;
   }
 }
 
