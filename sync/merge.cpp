@@ -499,4 +499,45 @@ SyncPlan merge_book_and_folder(const SyncState& last, const std::vector<BookReco
   return Merge(last, book, folder, new_uid, winner).run();
 }
 
+void keep_refused_card(SyncPlan& plan, const CardPatch& patch,
+                       const std::vector<FolderCard>& cards) {
+  const auto found = std::find_if(cards.begin(), cards.end(), [&patch](const FolderCard& card) {
+    return card.file == patch.file;
+  });
+  BookRecord& row = plan.book[patch.state_record];
+  SyncedRecord& synced = plan.state.records[patch.state_record];
+  --plan.counts.cards_written;
+  if (found == cards.end() || !found->entry) {
+    synced.card_hash = patch.hash;
+    plan.notes.push_back(SyncNote{patch.file, shown_text(row.name) +
+                                                  ": the card cannot be read, so it cannot take "
+                                                  "the book's edit; the book keeps it, the card "
+                                                  "stays as it is"});
+    return;
+  }
+  const FolderCard& card = *found;
+  const BookRecord& held = card.entry->record;
+  std::string lost;
+  for (const RecordField field : {RecordField::name, RecordField::address, RecordField::phone}) {
+    const bool given = field == RecordField::name      ? patch.fields.name
+                       : field == RecordField::address ? patch.fields.address
+                                                       : patch.fields.phone;
+    if (given && shown_field(field, row) != shown_field(field, held)) {
+      lost += (lost.empty() ? "; the book's " : ", its ") + std::string(field_word(field)) +
+              " was " + shown_field(field, row);
+    }
+  }
+  ++plan.counts.conflicts;
+  if (row != held) {
+    ++plan.counts.records_replaced;
+  }
+  plan.notes.push_back(SyncNote{
+      card.file, card.entry->shown_name +
+                     ": the card cannot be changed in place to take the book's edit (its lines "
+                     "would not read back as the record), so the card's values are kept" +
+                     lost + " (make the edit in the card itself, on the phone, to keep it)"});
+  row = held;
+  synced = SyncedRecord{held, card.uid, card.file, card.hash, ""};
+}
+
 }  // namespace addressbook

@@ -472,7 +472,7 @@ class BookSync {
   // folder as written and each card paired again with its record; after, it writes the book.
   // A patched card's new digest goes into the state.
   bool write(SyncPlan& plan) {
-    const bool book_changed = plan.book != book_;
+    bool book_changed = plan.book != book_;
     const bool folder_changed =
         !plan.writes.empty() || !plan.patches.empty() || !plan.removals.empty();
     if (!book_changed && !folder_changed && state_found_ &&
@@ -487,6 +487,8 @@ class BookSync {
     if (folder_changed && !write_folder(plan)) {
       return false;
     }
+    // A card that refused its patch gave the book its values.
+    book_changed = plan.book != book_;
     if (!plan.removed_records.empty() && !keep_removed_records(plan)) {
       return false;
     }
@@ -564,8 +566,10 @@ class BookSync {
         return false;
       }
       std::error_code not_kept;
+      bool refused = false;
       const auto patcher = [&](std::string_view card) -> std::optional<std::string> {
         std::optional<std::string> patched = patch_card(card, patch.record, patch.fields);
+        refused = !patched;
         // The card as it was is kept first, so a patch that did something unwanted can be
         // undone; one the patch leaves as it is needs no copy.
         if (patched) {
@@ -579,7 +583,9 @@ class BookSync {
       if (not_kept) {
         return card_failed(patch.file, not_kept, "keep a copy of the card");
       }
-      if (error) {
+      if (error && refused) {
+        keep_refused_card(plan, patch, cards_);
+      } else if (error) {
         return card_failed(patch.file, error, "write the card");
       }
     }

@@ -36,7 +36,7 @@ struct CardPatch {
   BookRecord record;             // what the book holds of it now
   CardFields fields;             // the fields it takes from the record
   std::size_t state_record = 0;  // the record of the new state whose card it is, whose digest
-                                 // becomes the patched card's
+                                 // becomes the patched card's; also its row in the new book
 
   friend bool operator==(const CardPatch&, const CardPatch&) = default;
 };
@@ -96,5 +96,14 @@ SyncPlan merge_book_and_folder(const SyncState& last, const std::vector<BookReco
                                const std::vector<FolderCard>& folder,
                                const std::function<std::string()>& new_uid,
                                ConflictWinner winner = ConflictWinner::card);
+
+// A patch the card refused, its lines being such that no rewrite reads back as the record:
+// the card wins, as in a conflict, so that the sync settles and nothing is lost. The book's row
+// takes the card's contact and the state the card as it is, and a line names each value of the
+// book's that gave way, to be entered again where the card is kept. A card that cannot be read
+// any more leaves the book's record as it is, and the state takes it with the card as it is.
+// cards is the folder as the merge saw it.
+void keep_refused_card(SyncPlan& plan, const CardPatch& patch,
+                       const std::vector<FolderCard>& cards);
 
 }  // namespace addressbook
