@@ -85,6 +85,8 @@ void VcardLines::open_line(std::size_t begin) {
   line_.begin = begin;
   head_scanned_ = 0;
   head_in_quotes_ = false;
+  mark_matched_ = 0;
+  names_mark_ = false;
   quoted_printable_.reset();
 }
 
@@ -94,10 +96,17 @@ void VcardLines::append(std::string_view bytes) {
   }
   last_byte_ = bytes.back();
   const std::size_t room = kept_bytes_ - logical_.size();
+  logical_.append(bytes.substr(0, room));
   if (bytes.size() > room) {
     line_.cut = true;
+    // What the line's head says of its value counts however long the head is: bytes not kept
+    // are read for it now.
+    value_is_quoted_printable();
+    for (const char byte : bytes.substr(room)) {
+      if (quoted_printable_) break;
+      read_head(byte);
+    }
   }
-  logical_.append(bytes.substr(0, room));
 }
 
 void VcardLines::end_physical_line() {
@@ -116,15 +125,30 @@ void VcardLines::end_physical_line() {
 
 bool VcardLines::value_is_quoted_printable() {
   for (; !quoted_printable_ && head_scanned_ < logical_.size(); ++head_scanned_) {
-    const char byte = logical_[head_scanned_];
-    if (byte == '"') {
-      head_in_quotes_ = !head_in_quotes_;
-    } else if (byte == ':' && !head_in_quotes_) {
-      quoted_printable_ =
-          names_quoted_printable(std::string_view(logical_).substr(0, head_scanned_));
-    }
+    read_head(logical_[head_scanned_]);
   }
   return quoted_printable_.value_or(false);
+}
+
+void VcardLines::read_head(char byte) {
+  constexpr std::string_view kMark = "QUOTED-PRINTABLE";
+  if (byte == '"') {
+    head_in_quotes_ = !head_in_quotes_;
+  } else if (byte == ':' && !head_in_quotes_) {
+    quoted_printable_ = names_mark_;
+    return;
+  }
+  // The mark's bytes matched so far; it has no prefix that is also its suffix, so a byte that
+  // breaks the match can only start it again.
+  if (upper(byte) == kMark[mark_matched_]) {
+    ++mark_matched_;
+  } else {
+    mark_matched_ = upper(byte) == kMark[0] ? 1 : 0;
+  }
+  if (mark_matched_ == kMark.size()) {
+    names_mark_ = true;
+    mark_matched_ = 0;
+  }
 }
 
 const VcardLine* VcardLines::give(std::size_t end) {
@@ -147,17 +171,6 @@ std::size_t colon_outside_quotes(std::string_view line) {
     }
   }
   return std::string_view::npos;
-}
-
-bool names_quoted_printable(std::string_view head) {
-  constexpr std::string_view kMark = "QUOTED-PRINTABLE";
-  for (std::size_t index = 0; index + kMark.size() <= head.size(); ++index) {
-    if (std::equal(kMark.begin(), kMark.end(), head.begin() + static_cast<std::ptrdiff_t>(index),
-                   [](char mark, char byte) { return upper(byte) == mark; })) {
-      return true;
-    }
-  }
-  return false;
 }
 
 std::optional<VcardProperty> property_of_line(std::string_view line) {

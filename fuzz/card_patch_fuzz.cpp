@@ -24,9 +24,9 @@ std::optional<addressbook::Contact> only_card(std::string_view bytes) {
 
 }  // namespace
 
-// No fields leave the card byte for byte; otherwise a card read as one contact stays one, and
-// holds each field given as the record has it, but for an address taken out of a card with
-// others.
+// No fields leave the card byte for byte; otherwise a card read as one contact is patched and
+// stays one, and holds each field given as the record has it, but for an address taken out of
+// a card with others.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace addressbook;
   if (size == 0) return 0;
@@ -34,15 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view card(reinterpret_cast<const char*>(data) + 1, size - 1);
   const BookRecord record{"Ann Lee", (data[0] & 8U) != 0 ? "-" : "12 Sea Rd", 5550000};
   const std::optional<std::string> patched = patch_card(card, record, fields);
+  const std::optional<Contact> before = only_card(card);
+  // A card of one contact whose values the reader keeps all of takes any patch: the patcher
+  // reads its lines as the reader does.
+  const bool patchable =
+      before && before->phones.size() < kKeptValues && before->addresses.size() < kKeptValues;
+  require(patched || !patchable);
   if (!patched) return 0;
   if (!fields.any()) {
     require(*patched == card);
     return 0;
   }
-  const std::optional<Contact> before = only_card(card);
-  if (!before || before->phones.size() >= kKeptValues || before->addresses.size() >= kKeptValues) {
-    return 0;
-  }
+  if (!patchable) return 0;
   const std::optional<Contact> after = only_card(*patched);
   require(after.has_value());
   const BookRecord read = entry_of_card(*after).record;

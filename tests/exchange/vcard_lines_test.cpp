@@ -109,6 +109,13 @@ TEST(VcardLines, TheLastLineNeedsNoLineEndAndALongOneIsCut) {
   EXPECT_EQ(long_line[0].text, "NOTE:xxx");
   EXPECT_TRUE(long_line[0].cut);
   EXPECT_EQ(long_line[0].end, 32U);
+  // A head longer than what is kept still names quoted-printable: the lines are cut as when
+  // all is kept.
+  const std::string long_head = "NOTE;X-" + std::string(20, 'x') + ";QUOTED-PRINTABLE:a=\r\nb\r\n";
+  const std::vector<CutLine> head_cut = lines_of(long_head, 3, 8);
+  ASSERT_EQ(head_cut.size(), 1U);
+  EXPECT_TRUE(head_cut[0].cut);
+  EXPECT_EQ(head_cut[0].end, long_head.size());
 }
 
 }  // namespace

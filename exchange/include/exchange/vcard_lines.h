@@ -43,6 +43,7 @@ class VcardLines {
   // Whether the logical line so far is a property with a quoted-printable value. Its name and
   // parameters are read once, as the line grows, up to the colon that ends them.
   bool value_is_quoted_printable();
+  void read_head(char byte);
   const VcardLine* give(std::size_t end);
 
   std::size_t kept_bytes_;
@@ -63,14 +64,13 @@ class VcardLines {
   VcardLine line_;
   std::size_t head_scanned_ = 0;  // bytes of logical_ searched for the colon after the name
   bool head_in_quotes_ = false;
+  std::size_t mark_matched_ = 0;          // bytes of "QUOTED-PRINTABLE" just read in the head
+  bool names_mark_ = false;               // the head read so far names it
   std::optional<bool> quoted_printable_;  // known once that colon is found
 };
 
 // Where a property's name and parameters end: the first colon outside double quotes.
 std::size_t colon_outside_quotes(std::string_view line);
-
-// Whether a property's name and parameters, the text before its colon, name quoted-printable.
-bool names_quoted_printable(std::string_view head);
 
 // A logical line read as a property: "GROUP.NAME;PARAMETERS:VALUE".
 struct VcardProperty {
