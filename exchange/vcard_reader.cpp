@@ -461,9 +461,12 @@ void VcardReader::property(std::string_view group, std::string_view name,
     }
     return;
   }
-  Property kept{upper_case(group), upper_name, std::string(parameters),
+  Property kept{upper_case(group),
+                upper_name,
+                std::string(parameters),
                 std::string(value.substr(0, kKeptValueBytes)),
-                logical_cut_ || value.size() > kKeptValueBytes};
+                logical_cut_ || value.size() > kKeptValueBytes,
+                logical_line_};
   // Of each name a card keeps as many as a contact keeps values, so that a flood of one, TEL
   // say, leaves room for the others; of phones and addresses also the one a table entry would
   // keep of all, wherever it stands.
@@ -548,20 +551,22 @@ void VcardReader::end_card() {
         text.text = std::string(trimmed_part(address_on_one_line(text.text), text.trimmed));
       }
       if (!text.text.empty() || text.cut || text.invalid) {
-        keep_value(card_.addresses, card_.addresses_not_kept, {std::move(text), kind, preference});
+        keep_value(card_.addresses, card_.addresses_not_kept,
+                   {std::move(text), kind, preference, true, property.line});
       }
     } else if (name == "LABEL") {
       text.text = std::string(
           trimmed_part(address_on_one_line(unescaped(text.text, ",", version_21_)), text.trimmed));
       if (!text.text.empty()) {
-        keep_value(labels, labels_not_kept, {std::move(text), kind, preference});
+        keep_value(labels, labels_not_kept,
+                   {std::move(text), kind, preference, true, property.line});
       }
     } else if (name == "TEL") {
       text.text = unescaped(text.text, ",", version_21_);
       if (!without_blanks_around(text.text).empty() || text.cut || text.invalid) {
         const bool number = makes_number(text.text);
         keep_value(card_.phones, card_.phones_not_kept,
-                   {std::move(text), kind, preference, number});
+                   {std::move(text), kind, preference, number, property.line});
       }
     }
   }

@@ -35,17 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const BookRecord record{"Ann Lee", (data[0] & 8U) != 0 ? "-" : "12 Sea Rd", 5550000};
   const std::optional<std::string> patched = patch_card(card, record, fields);
   const std::optional<Contact> before = only_card(card);
-  // A card of one contact whose values the reader keeps all of takes any patch: the patcher
-  // reads its lines as the reader does.
-  const bool patchable =
-      before && before->phones.size() < kKeptValues && before->addresses.size() < kKeptValues;
-  require(patched || !patchable);
+  // A card of one contact takes any patch of this record: the patcher finds the reader's lines.
+  require(patched || !before);
   if (!patched) return 0;
   if (!fields.any()) {
     require(*patched == card);
     return 0;
   }
-  if (!patchable) return 0;
+  if (!before) return 0;
   const std::optional<Contact> after = only_card(*patched);
   require(after.has_value());
   const BookRecord read = entry_of_card(*after).record;

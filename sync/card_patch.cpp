@@ -21,6 +21,7 @@ constexpr std::string_view kNoAddress = "-";
 struct Line {
   std::size_t begin = 0;  // byte offsets in the card, the line end included
   std::size_t end = 0;
+  std::size_t number = 0;  // the physical line it starts on
   std::string text;
   std::string name;  // its property's name in upper case, without a group
   std::string head;  // what stands before the value: group, name and parameters
@@ -62,6 +63,7 @@ std::vector<Line> logical_lines(std::string_view card) {
     Line line;
     line.begin = read->begin;
     line.end = read->end;
+    line.number = read->number;
     line.text = std::string(read->text);
     if (const std::optional<VcardProperty> property = property_of_line(line.text)) {
       line.head = std::string(property->head);
@@ -81,16 +83,8 @@ std::vector<Line> logical_lines(std::string_view card) {
   return lines;
 }
 
-// Whether the reader takes the line as a value of its property: a TEL, ADR or LABEL with text.
-bool reader_keeps(const std::string& version, const Line& line) {
-  VcardReader reader;
-  reader.feed("BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + line.text + "\r\nEND:VCARD\r\n");
-  reader.finish();
-  const std::optional<Contact> contact = reader.take();
-  return contact && (line.name == "TEL" ? !contact->phones.empty() : !contact->addresses.empty());
-}
-
-// The head of a line without the parameters that say how its old value was written.
+// The head of a line without the parameters that say how its old value was written, or what
+// it was (the printed address of a 4.0 ADR).
 std::string head_for_new_value(std::string_view head, bool version_21, bool non_ascii) {
   std::string kept;
   std::size_t start = 0;
@@ -104,7 +98,7 @@ std::string head_for_new_value(std::string_view head, bool version_21, bool non_
     const std::string upper = upper_case(without_blanks_around(part));
     const bool drop = !first && (upper.starts_with("ENCODING=") || upper.starts_with("CHARSET=") ||
                                  upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "B" ||
-                                 upper == "8BIT");
+                                 upper == "8BIT" || upper.starts_with("LABEL="));
     if (!drop) {
       if (!first) kept.push_back(';');
       kept.append(part);
@@ -200,12 +194,7 @@ class Patcher {
 
  private:
   bool find_lines() {
-    std::vector<std::size_t> phones;
-    std::vector<std::size_t> addresses;
-    std::vector<std::size_t> labels;
     int cards = 0;
-    std::size_t tel_lines = 0;
-    std::size_t adr_lines = 0;
     for (std::size_t index = 0; index < lines_.size(); ++index) {
       const Line& line = lines_[index];
       if (line.name == "BEGIN" && line.depth == 1) {
@@ -217,9 +206,8 @@ class Patcher {
       } else if (line.depth != 1) {
         continue;
       } else if (line.name == "VERSION") {
-        version_ = std::string(
-            without_blanks_around(std::string_view(line.text).substr(line.head.size() + 1)));
-        version_21_ = version_ == "2.1";
+        version_21_ = without_blanks_around(
+                          std::string_view(line.text).substr(line.head.size() + 1)) == "2.1";
       } else if (line.name == "FN" && !name_line_) {
         // As the reader takes a name: the first FN with any value, blanks too.
         if (line.text.size() > line.head.size() + 1) {
@@ -227,40 +215,33 @@ class Patcher {
         }
       } else if (line.name == "N" && !structured_line_) {
         structured_line_ = index;
-      } else if (line.name == "TEL" && tel_lines++ < kKeptValues) {
-        phones.push_back(index);
-      } else if (line.name == "ADR" && adr_lines++ < kKeptValues) {
-        addresses.push_back(index);
-      } else if (line.name == "LABEL" && labels.size() < kKeptValues) {
-        labels.push_back(index);
       }
     }
     if (cards != 1 || !end_line_) return false;
-    if (version_.empty()) version_ = "3.0";
-    std::erase_if(phones,
-                  [this](std::size_t index) { return !reader_keeps(version_, lines_[index]); });
-    std::erase_if(addresses,
-                  [this](std::size_t index) { return !reader_keeps(version_, lines_[index]); });
-    std::erase_if(labels,
-                  [this](std::size_t index) { return !reader_keeps(version_, lines_[index]); });
-    // A card without ADR has its address in LABEL, which then gives way to an ADR.
-    if (addresses.empty()) {
-      addresses = std::move(labels);
-      address_from_label_ = !addresses.empty();
-    }
+    // The number and the address the book kept are on the lines the reader read them from.
     VcardReader reader;
     reader.feed(card_);
     reader.finish();
     const std::optional<Contact> contact = reader.take();
     if (!contact) return false;
-    if (!contact->phones.empty() && contact->phones.size() == phones.size()) {
-      phone_line_ = phones[chosen_value(contact->phones)];
+    if (!contact->phones.empty()) {
+      phone_line_ = line_at(contact->phones[chosen_value(contact->phones)].line);
     }
-    if (!contact->addresses.empty() && contact->addresses.size() == addresses.size()) {
-      address_line_ = addresses[chosen_value(contact->addresses)];
+    if (!contact->addresses.empty()) {
+      address_line_ = line_at(contact->addresses[chosen_value(contact->addresses)].line);
+      // A card without ADR has its address in LABEL, which then gives way to an ADR.
+      address_from_label_ = address_line_ && lines_[*address_line_].name == "LABEL";
     }
     if (line_end_.empty()) line_end_ = "\r\n";
     return true;
+  }
+
+  // The card's own line that starts on that physical line.
+  std::optional<std::size_t> line_at(std::size_t number) const {
+    for (std::size_t index = 0; index < lines_.size(); ++index) {
+      if (lines_[index].number == number && lines_[index].depth == 1) return index;
+    }
+    return std::nullopt;
   }
 
   // A logical line of head and value, folded, ending as the card's lines do.
@@ -285,7 +266,6 @@ class Patcher {
   const BookRecord& record_;
   CardFields fields_;
   std::vector<Line> lines_;
-  std::string version_;
   bool version_21_ = false;
   std::string_view line_end_;
   std::optional<std::size_t> end_line_;

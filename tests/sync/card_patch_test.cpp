@@ -62,9 +62,23 @@ const std::string kOldCard =
     "ADR;HOME:;;Hauptstr. 1;Bonn;;53111;\r\n"
     "END:VCARD\r\n";
 
+// Evolution's card of 17 numbers, the one the book keeps last, more than a reader keeps.
+const std::string kManyPhonesCard = [] {
+  std::string card = "BEGIN:VCARD\nVERSION:3.0\nFN:Bob Work\nADR;TYPE=WORK:;;2 Mill Rd;York;;;\n";
+  for (int number = 5550000; number < 5550016; ++number) {
+    card += "TEL;TYPE=WORK:" + std::to_string(number) + "\n";
+  }
+  return card + "TEL;TYPE=CELL,PREF:5559999\nEND:VCARD";
+}();
+
 // A card with its address only as a LABEL, as some old exports have it.
 const std::string kLabelCard =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nLABEL;TYPE=HOME:Hill 2\\nBonn\r\nEND:VCARD\r\n";
+// A 4.0 card whose address carries its printed form.
+const std::string kPrintedAddressCard =
+    "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nADR;TYPE=home;LABEL=\"Hill 2\\nBonn\":;;Hill "
+    "2;Bonn;;;\r\n"
+    "END:VCARD\r\n";
 // Lines ended by CR alone, but for one CR LF followed by an empty line and a folded one.
 const std::string kLoneCrCard =
     "BEGIN:VCARD\rVERSION:3.0\rFN:Eva\rADR:;;Hill;Bonn;;;\r\n\n  folded\rEND:VCARD\r";
@@ -102,6 +116,7 @@ std::vector<PatchCase> patch_cases() {
   const BookRecord phone = record_of(kPhoneCard);
   const BookRecord android = record_of(kAndroidCard);
   const BookRecord old = record_of(kOldCard);
+  const BookRecord many = record_of(kManyPhonesCard);
   return {
       {"the address: only the ADR the book kept, its group and types kept",
        kPhoneCard,
@@ -157,11 +172,22 @@ std::vector<PatchCase> patch_cases() {
        {"Bo", "Sea Rd 1", 0},
        kAddress,
        with_line(kLabelCard, "LABEL;TYPE=HOME:Hill 2\\nBonn\r\n", "ADR:;;Sea Rd 1;;;;\r\n")},
+      {"a 4.0 address printed in LABEL loses the print of the old address",
+       kPrintedAddressCard,
+       {"Kim", "Sea Rd 1", 0},
+       kAddress,
+       with_line(kPrintedAddressCard, "ADR;TYPE=home;LABEL=\"Hill 2\\nBonn\":;;Hill 2;Bonn;;;\r\n",
+                 "ADR;TYPE=home:;;Sea Rd 1;;;;\r\n")},
       {"a line ended by CR alone never joins the LF after it into one line end",
        kLoneCrCard,
        {"Eva", "Sea Rd 1", 0},
        kAddress,
        with_line(kLoneCrCard, "ADR:;;Hill;Bonn;;;\r\n", "ADR:;;Sea Rd 1;;;;\r\n")},
+      {"the number kept of 17, the last: its own line, whatever stands before it",
+       kManyPhonesCard,
+       {many.name, many.address, 5551111},
+       kPhone,
+       with_line(kManyPhonesCard, "TEL;TYPE=CELL,PREF:5559999\n", "TEL;TYPE=CELL,PREF:5551111\n")},
       {"a long address is folded as the card's lines are",
        kOldCard,
        {old.name, std::string(70, 'x'), old.phone},

@@ -159,32 +159,33 @@ TEST_F(SyncBook, AnEditInTheBookReachesThePhonesCardAndOnlyTheEdit) {
   EXPECT_EQ(snapshot(folder_.path()), settled);
 }
 
-// A card whose lines cannot be rewritten to take the edit (Evolution's card of 17 numbers, the
-// one kept last of them) is never written half right: the card wins, the book's lost values are
-// named, and the next sync is quiet.
+// A card whose lines cannot be rewritten to take the edit is never written half right: the
+// card wins, the book's lost values are named, and the next sync is quiet. vCard 2.1 has no
+// escape for a backslash before a semicolon, so its ADR cannot hold an address that ends in one.
 TEST_F(SyncBook, ACardThatCannotTakeAnEditWinsAndTheNextSyncIsQuiet) {
   const std::string card =
-      read_bytes(std::string(ADDRESSBOOK_CONTACT_SAMPLES) + "/evolution30_many_phones.vcf");
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Meier;Jo\r\nTEL;CELL:0171 2345678\r\n"
+      "ADR;HOME:;;Hauptstr. 1;Bonn;;53111;\r\nEND:VCARD\r\n";
   write_bytes(book_, "Ann\tHill\t1\r\n");
   ASSERT_EQ(::mkdir((folder_ / "contacts").c_str(), 0700), 0);
   ASSERT_EQ(::mkdir(cards_.c_str(), 0700), 0);
-  write_bytes(cards_ / "bob\x1b.vcf", card);
+  write_bytes(cards_ / "jo\x1b.vcf", card);
   ASSERT_EQ(sync().status, SyncStatus::reported);  // its losses, once
-  const std::string synced = "Ann\tHill\t1\r\nBob Work\t2 Mill Rd, York\t5559999\r\n";
+  const std::string synced = "Ann\tHill\t1\r\nJo Meier\tHauptstr. 1, Bonn, 53111\t1712345678\r\n";
   ASSERT_EQ(read_bytes(book_), synced);
-  write_bytes(book_, "Ann\tHill\t1\r\nBob Work\t3 Mill Rd, York\t5551111\r\n");
+  write_bytes(book_, "Ann\tHill\t1\r\nJo Meier\tC:\\Hill\\\t5551111\r\n");
   const SyncResult refused = sync();
   EXPECT_EQ(refused.status, SyncStatus::reported);
   EXPECT_EQ(said(refused),
             (std::vector<std::string>{
                 cards_.string() +
-                    "/bob\\x1b.vcf: \"Bob Work\": the card cannot be changed in place to take the "
+                    "/jo\\x1b.vcf: \"Jo Meier\": the card cannot be changed in place to take the "
                     "book's edit (its lines would not read back as the record), so the card's "
-                    "values are kept; the book's address was \"3 Mill Rd, York\", its number was "
+                    "values are kept; the book's address was \"C:\\Hill\\\", its number was "
                     "5551111 (make the edit in the card itself, on the phone, to keep it)",
                 "0 records added, 0 removed, 1 replaced; 0 cards written, 0 removed; 1 conflict; "
                 "0 cards outside the book"}));
-  EXPECT_EQ(read_bytes(cards_ / "bob\x1b.vcf"), card);
+  EXPECT_EQ(read_bytes(cards_ / "jo\x1b.vcf"), card);
   EXPECT_EQ(read_bytes(book_), synced);
   const Snapshot settled = snapshot(folder_.path());
   const SyncResult again = sync();

@@ -36,8 +36,9 @@ inline constexpr std::size_t kValueKinds = 6;
 struct ContactValue {
   ContactText text;
   ValueKind kind = ValueKind::other;
-  int preference = 0;  // 0: not marked; 1 is the most preferred, then 2 and on
-  bool number = true;  // false for a phone whose text makes no number ("n/a", "sip:ann@x")
+  int preference = 0;    // 0: not marked; 1 is the most preferred, then 2 and on
+  bool number = true;    // false for a phone whose text makes no number ("n/a", "sip:ann@x")
+  std::size_t line = 0;  // the line of its file it was read from, counted from 1; 0 for none
 };
 
 // The values of one list beyond those a reader keeps, counted by kind.

@@ -41,6 +41,7 @@ class VcardReader {
     std::string parameters;
     std::string value;  // at most its first kKeptValueBytes
     bool cut = false;
+    std::size_t line = 0;  // the physical line it starts on
   };
 
   void read_lines();
