@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fields.name) require(read.name == record.name);
   // Taking out the address the book kept leaves the card's others, ADR or LABEL, one of which
   // it reads then.
-  const bool others = before->addresses.size() > 1 || card.find("LABEL") != std::string::npos;
+  std::string upper(card);
+  for (char& byte : upper) byte = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte;
+  const bool others = before->addresses.size() > 1 || upper.find("LABEL") != std::string::npos;
   if (fields.address && (record.address != "-" || !others)) {
     require(read.address == record.address);
   }

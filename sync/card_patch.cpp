@@ -1,5 +1,6 @@
 #include "sync/card_patch.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -246,6 +247,9 @@ class Patcher {
 
   // A logical line of head and value, folded, ending as the card's lines do.
   std::string new_line(std::string_view head, std::string_view value) const {
+    // A line that starts with a blank would go on the line before it: a line folded onto an
+    // empty one holds the blank that stayed.
+    head.remove_prefix(std::min(head.find_first_not_of(" \t"), head.size()));
     const std::string line =
         head_for_new_value(head, version_21_, has_non_ascii(value)) + ":" + std::string(value);
     std::string folded = fold_vcard_line(line);

@@ -74,6 +74,9 @@ const std::string kManyPhonesCard = [] {
 // A card with its address only as a LABEL, as some old exports have it.
 const std::string kLabelCard =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nLABEL;TYPE=HOME:Hill 2\\nBonn\r\nEND:VCARD\r\n";
+// A card whose number is folded onto an empty line, with two blanks, one of which stays.
+const std::string kFoldedOntoEmptyCard =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Eva\r\n\r\n  TEL:1\r\nEND:VCARD\r\n";
 // A 4.0 card whose address carries its printed form.
 const std::string kPrintedAddressCard =
     "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kim\r\nADR;TYPE=home;LABEL=\"Hill 2\\nBonn\":;;Hill "
@@ -188,6 +191,11 @@ std::vector<PatchCase> patch_cases() {
        {many.name, many.address, 5551111},
        kPhone,
        with_line(kManyPhonesCard, "TEL;TYPE=CELL,PREF:5559999\n", "TEL;TYPE=CELL,PREF:5551111\n")},
+      {"a number folded onto an empty line: the blank left there starts no new line",
+       kFoldedOntoEmptyCard,
+       {"Eva", "-", 5550000},
+       kPhone,
+       with_line(kFoldedOntoEmptyCard, "\r\n  TEL:1\r\n", "TEL:5550000\r\n")},
       {"a long address is folded as the card's lines are",
        kOldCard,
        {old.name, std::string(70, 'x'), old.phone},
