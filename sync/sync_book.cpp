@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "dbfile/database_path.h"
@@ -560,6 +561,7 @@ class BookSync {
                     "); the book is as it was, and the next sync carries on");
       }
     }
+    std::set<std::string> refused_files;
     for (const CardPatch& patch : plan.patches) {
       const RemovedCards* removed = removed_cards();
       if (removed == nullptr) {
@@ -585,10 +587,14 @@ class BookSync {
       }
       if (error && refused) {
         keep_refused_card(plan, patch, cards_);
+        refused_files.insert(patch.file);
       } else if (error) {
         return card_failed(patch.file, error, "write the card");
       }
     }
+    // Not written, so nothing of them is kept.
+    std::erase_if(plan.patches,
+                  [&](const CardPatch& patch) { return refused_files.contains(patch.file); });
     if (!plan.removals.empty() && !remove_cards(plan)) {
       return false;
     }

@@ -184,8 +184,7 @@ TEST_F(SyncBook, ACardThatCannotTakeAnEditWinsAndTheNextSyncIsQuiet) {
                     "values are kept; the book's address was \"C:\\Hill\\\", its number was "
                     "5551111 (make the edit in the card itself, on the phone, to keep it)",
                 "0 records added, 0 removed, 1 replaced; 0 cards written, 0 removed; 1 conflict; "
-                "0 cards outside the book; what was removed or changed is kept in " +
-                    (folder_ / ".book.txt.removed").string()}));
+                "0 cards outside the book"}));
   EXPECT_EQ(read_bytes(cards_ / "jo\x1b.vcf"), card);
   EXPECT_EQ(read_bytes(book_), synced);
   const Snapshot settled = snapshot(folder_.path());
