@@ -208,6 +208,7 @@ class Merge {
       note_conflict(base != nullptr, conflict, *rows_[row], card);
     }
     if (merged.record != *rows_[row]) {
+      plan_.removed_records.push_back(*rows_[row]);
       rows_[row] = merged.record;
       ++plan_.counts.records_replaced;
       note_losses(card);
@@ -529,6 +530,7 @@ void keep_refused_card(SyncPlan& plan, const CardPatch& patch,
   }
   ++plan.counts.conflicts;
   if (row != held) {
+    plan.removed_records.push_back(row);
     ++plan.counts.records_replaced;
   }
   plan.notes.push_back(SyncNote{

@@ -65,7 +65,8 @@ std::string their_cards(int records) {
 
 std::string summary_of(const SyncPlan& plan, const fs::path& removed_cards) {
   const SyncCounts& counts = plan.counts;
-  const bool kept = counts.records_removed > 0 || counts.cards_removed > 0 || !plan.patches.empty();
+  const bool kept =
+      !plan.removed_records.empty() || counts.cards_removed > 0 || !plan.patches.empty();
   return plural(counts.records_added, "record", "records") + " added, " +
          std::to_string(counts.records_removed) + " removed, " +
          std::to_string(counts.records_replaced) + " replaced; " +
@@ -633,8 +634,9 @@ class BookSync {
     }
     if (const std::error_code error =
             removed->keep(book_path_.filename().string(), records, options_.now)) {
-      return fail(removed_path_.string() + ": cannot keep the records this sync removes (" +
-                  reason(error) + "); the database file is as it was, and the next sync " +
+      return fail(removed_path_.string() +
+                  ": cannot keep the records this sync removes or changes (" + reason(error) +
+                  "); the database file is as it was, and the next sync " +
                   "carries on from the folder as written");
     }
     return true;

@@ -130,7 +130,9 @@ void expect_consistent(const MergeCase& c, const SyncPlan& plan) {
     EXPECT_TRUE(files.insert(outside.file).second) << c.what << ": " << outside.file;
   }
   EXPECT_EQ(plan.state.folder, c.last.folder) << c.what;
-  EXPECT_EQ(plan.removed_records.size(), static_cast<std::size_t>(plan.counts.records_removed))
+  // Every record that leaves the book or is replaced is kept as it was.
+  EXPECT_EQ(plan.removed_records.size(),
+            static_cast<std::size_t>(plan.counts.records_removed + plan.counts.records_replaced))
       << c.what;
 }
 

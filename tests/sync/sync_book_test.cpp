@@ -184,7 +184,8 @@ TEST_F(SyncBook, ACardThatCannotTakeAnEditWinsAndTheNextSyncIsQuiet) {
                     "values are kept; the book's address was \"C:\\Hill\\\", its number was "
                     "5551111 (make the edit in the card itself, on the phone, to keep it)",
                 "0 records added, 0 removed, 1 replaced; 0 cards written, 0 removed; 1 conflict; "
-                "0 cards outside the book"}));
+                "0 cards outside the book; what was removed or changed is kept in " +
+                    (folder_ / ".book.txt.removed").string()}));
   EXPECT_EQ(read_bytes(cards_ / "jo\x1b.vcf"), card);
   EXPECT_EQ(read_bytes(book_), synced);
   const Snapshot settled = snapshot(folder_.path());
@@ -317,6 +318,33 @@ TEST_F(SyncBook, OneOfTwoIdenticalRecordsDeletedByThePhoneLeavesTheOther) {
     EXPECT_EQ(card_names(cards_).size(), 2U) << failing_rename;
     EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing}) << failing_rename;
   }
+}
+
+// A record the phone's edit replaces is kept as it was, as a removed one is: a wrong edit on
+// the phone can be undone from the book's side.
+TEST_F(SyncBook, ARecordACardChangesIsKeptAsItWas) {
+  using namespace std::chrono;
+  write_bytes(book_, "Ann\tHill\t1\r\nBob\tDale\t2\r\n");
+  ASSERT_EQ(sync().status, SyncStatus::agreed);
+  for (const std::string& card : card_names(cards_)) {
+    std::string bytes = read_bytes(cards_ / card);
+    if (const auto at = bytes.find("TEL:2"); at != std::string::npos) {
+      bytes.replace(at, 5, "TEL:7");
+      write_bytes(cards_ / card, bytes);
+    }
+  }
+  SyncOptions options;
+  options.now = sys_days{2026y / 12 / 31} + 22h + 30min;
+  const SyncResult result = sync_book(files_, book_.string(), cards_.string(), options);
+  EXPECT_EQ(result.status, SyncStatus::agreed);
+  const fs::path removed = folder_ / ".book.txt.removed";
+  EXPECT_EQ(said(result), std::vector<std::string>{
+                              "0 records added, 0 removed, 1 replaced; 0 cards written, 0 removed; "
+                              "0 conflicts; 0 cards outside the book; what was removed or changed "
+                              "is kept in " +
+                              removed.string()});
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nBob\tDale\t7\r\n");
+  EXPECT_EQ(read_bytes(removed / "20261231T223000Z-book.txt"), "Bob\tDale\t2\r\n");
 }
 
 TEST_F(SyncBook, WhatASyncRemovesIsKeptForTheUserUntilItIsOld) {

@@ -75,7 +75,8 @@ struct SyncPlan {
   std::vector<CardWrite> writes;
   std::vector<CardPatch> patches;
   std::vector<CardRemoval> removals;
-  std::vector<BookRecord> removed_records;  // records that leave the book as their cards left
+  // Records as they were before they left the book with their cards, or a card changed them.
+  std::vector<BookRecord> removed_records;
   SyncState state;  // the state to keep for the next sync, once both sides are written
   SyncCounts counts;
   std::vector<SyncNote> notes;
