@@ -677,5 +677,38 @@ TEST(Merge, ANewUidNeverNamesACardThatIsThere) {
   EXPECT_EQ(plan.writes[0].file, "new-2.vcf");
 }
 
+// A card that refused its patch: its values go to the book and the state, the book's lost
+// value is named; a card that cannot be read any more leaves the book's record where it is.
+TEST(Merge, ACardThatRefusesItsPatchWinsUnlessItCannotBeRead) {
+  MergeCase c{"moved in the book",
+              state_of({synced(kBob, "b.vcf", 1)}),
+              {kBobMoved},
+              {card("b.vcf", 1, kBob)}};
+  const SyncPlan planned = merge(c);
+  ASSERT_EQ(planned.patches.size(), 1U);
+  ASSERT_EQ(planned.counts, counts(0, 0, 0, 1, 0));
+
+  SyncPlan won = planned;
+  keep_refused_card(won, planned.patches[0], c.folder);
+  EXPECT_EQ(won.book, std::vector<BookRecord>{kBob});
+  EXPECT_EQ(won.state.records, std::vector<SyncedRecord>{synced(kBob, "b.vcf", 1)});
+  EXPECT_EQ(won.counts, counts(0, 0, 1, 0, 0, 1));
+  EXPECT_EQ(won.notes.back(),
+            (SyncNote{"b.vcf",
+                      "\"Bob\": the card cannot be changed in place to take the book's edit (its "
+                      "lines would not read back as the record), so the card's values are kept; "
+                      "the book's address was \"12 Sea Rd\" (make the edit in the card itself, "
+                      "on the phone, to keep it)"}));
+
+  SyncPlan kept = planned;
+  keep_refused_card(kept, planned.patches[0], {unreadable("b.vcf", 1)});
+  EXPECT_EQ(kept.book, std::vector<BookRecord>{kBobMoved});
+  EXPECT_EQ(kept.state.records, std::vector<SyncedRecord>{synced(kBobMoved, "b.vcf", 1)});
+  EXPECT_EQ(kept.counts, counts(0, 0, 0, 0, 0));
+  EXPECT_EQ(kept.notes.back().text,
+            "\"Bob\": the card cannot be read, so it cannot take the book's edit; the book keeps "
+            "it, the card stays as it is");
+}
+
 }  // namespace
 }  // namespace addressbook
