@@ -1,11 +1,12 @@
 # shellcheck shell=bash source=tests/e2e/scripted_lib.sh
+# The cases and their helpers are called by name.
+# shellcheck disable=SC2317
 # A book replaced by a link to a terminal whose output is stopped (a pty held with TCOOFF):
 # the save gives up with words and the typed entries stay to be saved elsewhere; while it
 # waits on the terminal no signal is held, so SIGTERM ends the program at once; a load and a
 # sync do not read it. Each case is a test of its own
 # (`bash save_stopped_terminal_test.sh PROGRAM [CASE]`).
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 command -v python3 >/dev/null || { echo "SKIP: no python3 to hold a terminal"; exit 77; }
 # Where the program waits is read from /proc/PID/wchan, which some kernels leave at 0.
@@ -126,11 +127,4 @@ case_sigterm_ends_the_wait() {
   done
 }
 
-if [ -n "${2:-}" ]; then
-  "case_$2"
-  sc_pass
-fi
-for each in $(declare -F | awk '$3 ~ /^case_/ { print substr($3, 6) }'); do
-  bash "$here/$(basename "${BASH_SOURCE[0]}")" "$SC_BINARY" "$each" || exit 1
-done
-sc_pass
+sc_run_cases "${2:-}"

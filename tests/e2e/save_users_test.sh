@@ -1,4 +1,6 @@
 # shellcheck shell=bash source=tests/e2e/scripted_lib.sh
+# The cases and their helpers are called by name.
+# shellcheck disable=SC2317
 # Saves as root beside a second local user, nobody, who tries to read, redirect or block them:
 # each case is a test of its own (`bash save_users_test.sh PROGRAM [CASE]`).
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
@@ -475,12 +477,4 @@ case_hard_link() {
   expect_bytes private/secret.txt "$old" "a hard link"
 }
 
-if [ -n "${2:-}" ]; then
-  "case_$2"
-  sc_pass
-fi
-# Every case in turn, each in a fresh folder of its own.
-for each in $(declare -F | awk '$3 ~ /^case_/ { print substr($3, 6) }'); do
-  bash "$here/$(basename "${BASH_SOURCE[0]}")" "$SC_BINARY" "$each" || exit 1
-done
-sc_pass
+sc_run_cases "${2:-}"

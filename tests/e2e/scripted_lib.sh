@@ -24,6 +24,8 @@ export LC_ALL=C.UTF-8
 SC_BINARY=$1
 [ -x "$SC_BINARY" ] || { echo "FAIL: no program at $SC_BINARY" >&2; exit 1; }
 SC_BINARY=$(cd "$(dirname "$SC_BINARY")" && pwd)/$(basename "$SC_BINARY")
+# The script itself, found again wherever its cases go.
+SC_SCRIPT=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 SC_STATE=$(mktemp -d "${TMPDIR:-/tmp}/addressbook-scripted.XXXXXX")
 SC_DIR="$SC_STATE/work"
 SC_OUT="$SC_STATE/transcript"
@@ -44,6 +46,20 @@ sc_fail() {
 sc_pass() {
   echo "PASS: $(basename "$0")"
   exit 0
+}
+
+# The end of a script of cases, each a function `case_NAME`: the case named $1 (as ctest runs
+# each), or else every case in turn, each in a fresh run of the script and so a folder of its own.
+sc_run_cases() {
+  if [ -n "${1:-}" ]; then
+    "case_$1"
+    sc_pass
+  fi
+  local each
+  for each in $(declare -F | awk '$3 ~ /^case_/ { print substr($3, 6) }'); do
+    bash "$SC_SCRIPT" "$SC_BINARY" "$each" || exit 1
+  done
+  sc_pass
 }
 
 sc_run() {

@@ -1,11 +1,12 @@
 # shellcheck shell=bash source=tests/e2e/scripted_lib.sh
+# The cases and their helpers are called by name.
+# shellcheck disable=SC2317
 # Sparse files that claim 1 TiB as the book, the file key 7 loads or export reads, an import's
 # contacts, the sync's state file, the book a cut sync left and a card: each is refused at
 # once with words, in bounded memory, and nothing is lost: the sparse file stays as it was and
 # the typed entries can still be saved.
 # Each case is a test of its own (`bash sparse_files_test.sh PROGRAM [CASE]`).
 source "$(dirname "${BASH_SOURCE[0]}")/scripted_lib.sh"
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 [ -x /usr/bin/time ] || { echo "SKIP: no /usr/bin/time to measure the memory used"; exit 77; }
 cd "$SC_DIR" || sc_fail "no folder"
@@ -161,11 +162,4 @@ case_sync() {
     sc_fail "the cards changed: $(ls cards)"
 }
 
-if [ -n "${2:-}" ]; then
-  "case_$2"
-  sc_pass
-fi
-for each in $(declare -F | awk '$3 ~ /^case_/ { print substr($3, 6) }'); do
-  bash "$here/$(basename "${BASH_SOURCE[0]}")" "$SC_BINARY" "$each" || exit 1
-done
-sc_pass
+sc_run_cases "${2:-}"
