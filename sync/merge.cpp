@@ -56,10 +56,11 @@ class Merge {
  public:
   Merge(const SyncState& last, const std::vector<BookRecord>& book,
         const std::vector<FolderCard>& folder, const std::function<std::string()>& new_uid,
-        ConflictWinner winner)
+        ConflictWinner winner, const std::set<std::string>& skipped_files)
       : last_(last),
         new_uid_(new_uid),
         winner_(winner),
+        skipped_files_(skipped_files),
         book_(book),
         synced_(book.size()),
         taken_(book.size(), false) {
@@ -153,7 +154,11 @@ class Merge {
     }
     if (row) {
       const bool edited = *rows_[*row] != synced.record;
-      if (card == nullptr && !edited) {
+      // A card file now skipped is told of as such; the record, and any edit of it, waits for
+      // a card there again.
+      if ((unchanged && !edited) || (card == nullptr && skipped_files_.contains(synced.file))) {
+        synced_[*row] = kept;
+      } else if (card == nullptr && !edited) {
         plan_.removed_records.push_back(*rows_[*row]);
         rows_[*row].reset();
         ++plan_.counts.records_removed;
@@ -164,8 +169,6 @@ class Merge {
                               ": changed in the book, but its card was deleted from the folder "
                               "since the last sync; the record stays and gets a new card");
         taken_[*row] = false;
-      } else if (unchanged && !edited) {
-        synced_[*row] = kept;
       } else if (unchanged) {
         patch(*row, *card, *rows_[*row], fields_changed(synced.record, *rows_[*row]));
       } else if (!card->entry) {
@@ -470,6 +473,7 @@ class Merge {
   const SyncState& last_;
   const std::function<std::string()>& new_uid_;
   ConflictWinner winner_;
+  const std::set<std::string>& skipped_files_;
   const std::vector<BookRecord>& book_;
   std::set<std::string> state_files_;                       // the card files the state names
   std::vector<std::pair<std::size_t, CardPatch>> patches_;  // by row
@@ -496,8 +500,9 @@ class Merge {
 
 SyncPlan merge_book_and_folder(const SyncState& last, const std::vector<BookRecord>& book,
                                const std::vector<FolderCard>& folder,
-                               const std::function<std::string()>& new_uid, ConflictWinner winner) {
-  return Merge(last, book, folder, new_uid, winner).run();
+                               const std::function<std::string()>& new_uid, ConflictWinner winner,
+                               const std::set<std::string>& skipped_files) {
+  return Merge(last, book, folder, new_uid, winner, skipped_files).run();
 }
 
 void keep_refused_card(SyncPlan& plan, const CardPatch& patch,

@@ -97,7 +97,12 @@ class BookSync {
     }
     SyncState last = state_;
     last.folder = folder_in_state_;
-    SyncPlan plan = merge_book_and_folder(last, book_, cards_, random_uid, options_.winner);
+    std::set<std::string> skipped_files;
+    for (const SkippedCard& card : skipped_) {
+      skipped_files.insert(card.name);
+    }
+    SyncPlan plan =
+        merge_book_and_folder(last, book_, cards_, random_uid, options_.winner, skipped_files);
     // Remembered, so that the same file skipped for the same reason is said again but is news
     // only once.
     for (const SkippedCard& card : skipped_) {

@@ -748,6 +748,33 @@ TEST_F(SyncBook, AFileSwappedInJustBeforeItIsReadIsNotTrusted) {
   }
 }
 
+// A record's card replaced by a link is no card deleted on the phone: the record stays, and
+// its card counts again once the file is a card again.
+TEST_F(SyncBook, ARecordWhoseCardBecameALinkStays) {
+  write_bytes(book_, "Ann\tHill\t1\r\nBob\tDale\t2\r\n");
+  ASSERT_EQ(sync().status, SyncStatus::agreed);
+  std::string bob;
+  for (const std::string& card : card_names(cards_)) {
+    if (read_bytes(cards_ / card).find("FN:Bob") != std::string::npos) bob = card;
+  }
+  ASSERT_FALSE(bob.empty());
+  fs::rename(cards_ / bob, folder_ / "bob.vcf");
+  fs::create_symlink(folder_ / "bob.vcf", cards_ / bob);
+  const std::vector<std::string> told{
+      (cards_ / bob).string() + ": is a symbolic link, not a card file; skipped",
+      kSummaryOfNothing};
+  const SyncResult linked = sync();
+  EXPECT_EQ(linked.status, SyncStatus::reported);
+  EXPECT_EQ(said(linked), told);
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nBob\tDale\t2\r\n");
+  EXPECT_EQ(sync().status, SyncStatus::agreed);
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nBob\tDale\t2\r\n");
+  fs::remove(cards_ / bob);
+  fs::rename(folder_ / "bob.vcf", cards_ / bob);
+  EXPECT_EQ(said(sync()), std::vector<std::string>{kSummaryOfNothing});
+  EXPECT_EQ(read_bytes(book_), "Ann\tHill\t1\r\nBob\tDale\t2\r\n");
+}
+
 // A link in the folder could bring a file of the user's that others may not read into the book,
 // and on to everyone who reads the book: it is skipped and told of, as any file but a regular one.
 // Said at every sync, but news only the first time, and again when it is skipped for another

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,10 +94,13 @@ struct SyncPlan {
 // winner deciding a field changed on both). New records get cards of their own, with UIDs
 // from new_uid. Records and cards without a state to pair them (a first sync, or one whose
 // state was lost) are paired by what they share, not copied.
+// A record whose card file is now one the sync skips (a link, a folder) stays in the book
+// as it is: the file is no card that was deleted.
 SyncPlan merge_book_and_folder(const SyncState& last, const std::vector<BookRecord>& book,
                                const std::vector<FolderCard>& folder,
                                const std::function<std::string()>& new_uid,
-                               ConflictWinner winner = ConflictWinner::card);
+                               ConflictWinner winner = ConflictWinner::card,
+                               const std::set<std::string>& skipped_files = {});
 
 // A patch the card refused, its lines being such that no rewrite reads back as the record:
 // the card wins, as in a conflict, so that the sync settles and nothing is lost. The book's row
