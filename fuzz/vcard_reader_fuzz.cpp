@@ -8,9 +8,13 @@
 #include "exchange/vcard_lines.h"
 #include "exchange/vcard_reader.h"
 #include "fuzz/contact_fuzz.h"
+#include "tests/exchange/read_in_pieces.h"
 #include "text/utf8.h"
 
 namespace {
+
+using addressbook::CutLine;
+using addressbook::lines_in_pieces;
 
 constexpr std::array<std::string_view, 3> kCardStarts = {
     "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:",
@@ -18,41 +22,14 @@ constexpr std::array<std::string_view, 3> kCardStarts = {
     "BEGIN:VCARD\nVERSION:4.0\nitem1.TEL;TYPE=cell,pref:",
 };
 
-struct CutLine {
-  std::string text;
-  bool cut = false;
-  std::size_t number = 0;
-  std::size_t begin = 0;
-  std::size_t end = 0;
-
-  bool operator==(const CutLine&) const = default;
-};
-
-std::vector<CutLine> lines_of(std::string_view bytes, std::size_t piece, std::size_t kept) {
-  addressbook::VcardLines splitter(kept);
-  std::vector<CutLine> lines;
-  const auto take = [&] {
-    while (const addressbook::VcardLine* line = splitter.next()) {
-      lines.push_back({std::string(line->text), line->cut, line->number, line->begin, line->end});
-    }
-  };
-  for (std::size_t start = 0; start < bytes.size(); start += piece) {
-    splitter.feed(bytes.substr(start, piece));
-    take();
-  }
-  splitter.finish();
-  take();
-  return lines;
-}
-
 // The lines are the same in any pieces; they follow one another and make up the whole stream;
 // none holds a line end; a line kept short is the start of the line kept whole.
 void check_lines(std::string_view bytes, std::size_t piece) {
   using addressbook::fuzzing::require;
   constexpr std::size_t kKept = 64;
-  const std::vector<CutLine> whole = lines_of(bytes, bytes.size() + 1, std::string::npos);
-  require(lines_of(bytes, piece, std::string::npos) == whole);
-  const std::vector<CutLine> kept = lines_of(bytes, piece, kKept);
+  const std::vector<CutLine> whole = lines_in_pieces(bytes, bytes.size() + 1, std::string::npos);
+  require(lines_in_pieces(bytes, piece, std::string::npos) == whole);
+  const std::vector<CutLine> kept = lines_in_pieces(bytes, piece, kKept);
   require(kept.size() == whole.size());
   std::size_t begin = 0;
   for (std::size_t index = 0; index < whole.size(); ++index) {

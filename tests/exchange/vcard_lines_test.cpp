@@ -13,37 +13,11 @@
 namespace addressbook {
 namespace {
 
-struct CutLine {
-  std::string text;
-  std::size_t number = 0;
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  bool cut = false;
-};
-
-std::vector<CutLine> lines_of(std::string_view bytes, std::size_t piece,
-                              std::size_t kept = std::string::npos) {
-  VcardLines splitter(kept);
-  std::vector<CutLine> lines;
-  const auto take = [&] {
-    while (const VcardLine* line = splitter.next()) {
-      lines.push_back({std::string(line->text), line->number, line->begin, line->end, line->cut});
-    }
-  };
-  for (std::size_t start = 0; start < bytes.size(); start += piece) {
-    splitter.feed(bytes.substr(start, piece));
-    take();
-  }
-  splitter.finish();
-  take();
-  return lines;
-}
-
 TEST(VcardLines, EachWritersLinesAreCutAsWrittenInAnyPieces) {
   for (const LineSample& sample : line_samples()) {
     const std::string card = joined(sample.lines);
     for (const std::size_t piece : {card.size(), std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
-      const std::vector<CutLine> lines = lines_of(card, piece);
+      const std::vector<CutLine> lines = lines_in_pieces(card, piece);
       ASSERT_EQ(lines.size(), sample.lines.size()) << sample.what << ", pieces of " << piece;
       std::size_t begin = 0;
       std::size_t number = 1;
@@ -100,11 +74,11 @@ TEST(VcardLines, TheLastLineNeedsNoLineEndAndALongOneIsCut) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> texts;
-    for (const CutLine& line : lines_of(c.bytes, 1)) texts.push_back(line.text);
+    for (const CutLine& line : lines_in_pieces(c.bytes, 1)) texts.push_back(line.text);
     EXPECT_EQ(texts, c.texts) << c.what;
   }
   const std::vector<CutLine> long_line =
-      lines_of("NOTE:" + std::string(20, 'x') + "\r\n x=\r\n", 5, 8);
+      lines_in_pieces("NOTE:" + std::string(20, 'x') + "\r\n x=\r\n", 5, 8);
   ASSERT_EQ(long_line.size(), 1U);
   EXPECT_EQ(long_line[0].text, "NOTE:xxx");
   EXPECT_TRUE(long_line[0].cut);
@@ -112,7 +86,7 @@ TEST(VcardLines, TheLastLineNeedsNoLineEndAndALongOneIsCut) {
   // A head longer than what is kept still names quoted-printable: the lines are cut as when
   // all is kept.
   const std::string long_head = "NOTE;X-" + std::string(20, 'x') + ";QUOTED-PRINTABLE:a=\r\nb\r\n";
-  const std::vector<CutLine> head_cut = lines_of(long_head, 3, 8);
+  const std::vector<CutLine> head_cut = lines_in_pieces(long_head, 3, 8);
   ASSERT_EQ(head_cut.size(), 1U);
   EXPECT_TRUE(head_cut[0].cut);
   EXPECT_EQ(head_cut[0].end, long_head.size());
